@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quillfen needs to build, test, fuzz and benchmark.
+# Idempotent and non-interactive: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  # engine libraries
+  libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  # command line
+  libcli11-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # test oracles (tests and benchmarks only)
+  imagemagick libimage-exiftool-perl libjpeg-turbo-progs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("quillfen-cli");
+  return 0;
+}

@@ -1,0 +1,41 @@
+#include "image/bitmap32.h"
+
+#include <algorithm>
+
+#include "image/error.h"
+
+namespace quillfen {
+
+void CheckPictureSize(std::int64_t width, std::int64_t height, std::int64_t limit) {
+  if (width < 0 || height < 0)
+    throw Error("Invalid picture size " + std::to_string(width) + " x " + std::to_string(height));
+  if (width != 0 && height > limit / width)
+    throw Error("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels is more than the limit of " + std::to_string(limit) + " pixels");
+}
+
+TBitmap32::TBitmap32(int width, int height, TColor32 fill) {
+  SetSize(width, height);
+  Clear(fill);
+}
+
+void TBitmap32::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  CheckPictureSize(width, height);
+  std::vector<TColor32> fresh;
+  fresh.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  FPixels.swap(fresh);
+  FWidth = width;
+  FHeight = height;
+}
+
+void TBitmap32::Clear(TColor32 color) { std::fill(FPixels.begin(), FPixels.end(), color); }
+
+void TBitmap32::SwapPixels(TBitmap32& other) noexcept {
+  std::swap(FWidth, other.FWidth);
+  std::swap(FHeight, other.FHeight);
+  FPixels.swap(other.FPixels);
+}
+
+}  // namespace quillfen

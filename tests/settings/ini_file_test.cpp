@@ -1,0 +1,110 @@
+#include "settings/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "image/error.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+TEST(IniFile, MissingFileSectionOrKeyGivesTheDefault) {
+  TempDir dir;
+  TIniFile ini(dir.File("absent.ini"));
+  EXPECT_EQ(ini.ReadString("Main", "Setting", "Quillfen.ini"), "Quillfen.ini");
+  EXPECT_EQ(ini.ReadInteger("Main", "Width", 845), 845);
+  EXPECT_TRUE(ini.ReadBool("Main", "Exif", true));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("absent.ini")));
+}
+
+TEST(IniFile, ReadsCaseInsensitivelyWithTrimmingQuotesAndComments) {
+  TempDir dir;
+  WriteFile(dir.File("a.ini"),
+            "; comment\r\n[main]\r\n  Resize = 1 \r\nname=\" padded \"\r\nbad=12x\r\n"
+            "neg=-16777216\r\nhex=$FF000000\r\n[Other]\r\nResize=0\r\n");
+  TIniFile ini(dir.File("a.ini"));
+  EXPECT_TRUE(ini.ReadBool("MAIN", "resize", false));
+  EXPECT_EQ(ini.ReadString("Main", "Name", ""), " padded ");
+  EXPECT_EQ(ini.ReadInteger("Main", "bad", 7), 7);
+  EXPECT_EQ(ini.ReadInteger("Main", "neg", 0), -16777216);
+  EXPECT_EQ(ini.ReadInteger("Main", "hex", 0), static_cast<int>(0xFF000000u));
+  EXPECT_FALSE(ini.ReadBool("Other", "Resize", true));
+  EXPECT_EQ(ini.ReadSection("Main"), (std::vector<std::string>{"Resize", "name", "bad", "neg", "hex"}));
+}
+
+TEST(IniFile, BooleansAreAnyNonZeroNumber) {
+  TempDir dir;
+  WriteFile(dir.File("b.ini"), "[S]\na=2\nb=0\nc=yes\n");
+  TIniFile ini(dir.File("b.ini"));
+  EXPECT_TRUE(ini.ReadBool("S", "a", false));
+  EXPECT_FALSE(ini.ReadBool("S", "b", true));
+  EXPECT_TRUE(ini.ReadBool("S", "c", true));  // not a number: the default
+}
+
+TEST(IniFile, WritesKeepOtherLinesInPlaceAndGoToTheFileAtOnce) {
+  TempDir dir;
+  const std::string path = dir.File("c.ini");
+  WriteFile(path, "[Main]\r\n; keep me\r\nA=1\r\n\r\n[Frame0]\r\nX=5\r\n");
+  TIniFile ini(path);
+  ini.WriteInteger("main", "a", 2);
+  ini.WriteString("Main", "B", "text");
+  ini.WriteBool("New", "On", true);
+  EXPECT_EQ(ReadFile(path),
+            "[Main]\r\n; keep me\r\na=2\r\nB=text\r\n\r\n[Frame0]\r\nX=5\r\n\r\n[New]\r\nOn=1\r\n");
+  TIniFile again(path);
+  EXPECT_EQ(again.ReadString("MAIN", "b", ""), "text");
+}
+
+TEST(IniFile, DecimalsUseTheGivenNumberFormat) {
+  TempDir dir;
+  const std::string path = dir.File("d.ini");
+  TIniFile ini(path, TNumberFormat{',', "."});
+  ini.WriteFloat("FrameMain", "Percent", 0.3);
+  EXPECT_EQ(ReadFile(path), "[FrameMain]\nPercent=0,3\n");
+  EXPECT_DOUBLE_EQ(TIniFile(path, TNumberFormat{',', "."}).ReadFloat("FrameMain", "Percent", 9), 0.3);
+  WriteFile(path, "[S]\nx=abc\n");
+  EXPECT_DOUBLE_EQ(TIniFile(path).ReadFloat("S", "x", 1.5), 1.5);
+}
+
+TEST(IniFile, FormatDecimalGroupsThousands) {
+  const TNumberFormat english{'.', ","};
+  const TNumberFormat german{',', "."};
+  EXPECT_EQ(FormatDecimal(1234567.891, 2, english, true), "1,234,567.89");
+  EXPECT_EQ(FormatDecimal(1234.5, 2, german, true), "1.234,50");
+  EXPECT_EQ(FormatDecimal(123.456, 2, english, true), "123.46");
+  EXPECT_EQ(FormatDecimal(-1000, 0, english, true), "-1,000");
+}
+
+TEST(IniFile, UnwritableFileRaisesAnErrorNamingItAndLeavesTheOldOne) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+  TempDir dir;
+  const std::string path = dir.File("ro.ini");
+  WriteFile(path, "[Main]\nA=1\n");
+  chmod(dir.Path().c_str(), 0555);
+  TIniFile ini(path);
+  try {
+    ini.WriteInteger("Main", "A", 2);
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+  }
+  chmod(dir.Path().c_str(), 0755);
+  EXPECT_EQ(ReadFile(path), "[Main]\nA=1\n");
+}
+
+TEST(IniFile, WriteToAMissingFolderPathFailsCleanly) {
+  TempDir dir;
+  WriteFile(dir.File("file"), "x");
+  TIniFile ini(dir.File("file") + "/sub/x.ini");  // a file stands where a folder must be
+  EXPECT_THROW(ini.WriteInteger("Main", "A", 1), Error);
+}
+
+}  // namespace
+}  // namespace quillfen

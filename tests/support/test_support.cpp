@@ -1,0 +1,94 @@
+#include "support/test_support.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quillfen::test {
+
+std::string TestData(const std::string& relative) {
+  return (std::filesystem::path(QUILLFEN_TESTDATA) / relative).string();
+}
+
+std::string TestSource(const std::string& relative) {
+  return (std::filesystem::path(QUILLFEN_TEST_SOURCE_DIR) / relative).string();
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quillfen-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  FPath = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(FPath, ec);
+}
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return result;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) result.Output.append(buf, n);
+  const int status = pclose(pipe);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+bool HaveProgram(const std::string& program) {
+  return RunCommand("command -v " + ShellQuote(program) + " >/dev/null").ExitCode == 0;
+}
+
+TBitmap32 DecodeWithImageMagick(const std::string& file) {
+  const auto size =
+      RunCommand("identify -format '%w %h' " + ShellQuote(file + "[0]") + " 2>/dev/null");
+  std::istringstream in(size.Output);
+  int w = 0, h = 0;
+  if (size.ExitCode != 0 || !(in >> w >> h)) throw std::runtime_error("identify failed: " + file);
+  FILE* pipe = popen(("convert " + ShellQuote(file + "[0]") + " -depth 8 rgba:- 2>/dev/null").c_str(), "r");
+  if (!pipe) throw std::runtime_error("convert failed: " + file);
+  std::string bytes;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) bytes.append(buf, n);
+  const int status = pclose(pipe);
+  if (status != 0 || bytes.size() != static_cast<size_t>(w) * h * 4)
+    throw std::runtime_error("convert failed: " + file);
+  TBitmap32 image(w, h);
+  for (size_t i = 0; i < image.PixelCount(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + i * 4;
+    image.Bits()[i] = Color32(p[0], p[1], p[2], p[3]);
+  }
+  return image;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace quillfen::test

@@ -1,0 +1,50 @@
+// Helpers shared by the test suites: where the test images are, private temporary folders,
+// running a command, and decoding through ImageMagick as an oracle.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/bitmap32.h"
+
+namespace quillfen::test {
+
+/// A path below the shared test images (../shared/testdata of the checkout).
+std::string TestData(const std::string& relative);
+/// A path below tests/ of the checkout (small fixtures kept beside the tests).
+std::string TestSource(const std::string& relative);
+
+/// A fresh private folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+  std::string File(const std::string& name) const { return (FPath / name).string(); }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+struct CommandResult {
+  int ExitCode = -1;
+  std::string Output;  // standard output and standard error, interleaved
+};
+/// Runs a shell command and collects what it prints.
+CommandResult RunCommand(const std::string& command);
+/// Quotes a text for the shell.
+std::string ShellQuote(const std::string& text);
+/// True when `program` is found on PATH.
+bool HaveProgram(const std::string& program);
+
+/// Decodes a picture file with ImageMagick (`convert FILE -depth 8 rgba:-`) into a 32-bit
+/// image with straight alpha. Throws std::runtime_error when convert fails.
+TBitmap32 DecodeWithImageMagick(const std::string& file);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace quillfen::test
