@@ -1,0 +1,69 @@
+// Bitmap layers over an image and the image view that holds them (the picture shown in the
+// preview with its decoration layers on top).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "image/bitmap32.h"
+
+namespace quillfen {
+
+/// A rectangle in picture coordinates, single precision as the layers keep it.
+struct TFloatRect {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+/// A layer: one 32-bit image drawn over the view's picture at Location, blended with its
+/// own alpha and Bitmap.MasterAlpha. Owned by the view's TLayerCollection.
+class TBitmapLayer {
+ public:
+  TBitmapLayer();
+  virtual ~TBitmapLayer() = default;
+  TBitmapLayer(const TBitmapLayer&) = delete;
+  TBitmapLayer& operator=(const TBitmapLayer&) = delete;
+
+  TBitmap32 Bitmap;
+  TFloatRect Location;
+  /// Scales with the view's zoom (every decoration layer does).
+  bool Scaled = true;
+};
+
+/// The layers of a view, bottom first. Owns them; pointers stay valid until the layer is
+/// removed or the collection cleared.
+class TLayerCollection {
+ public:
+  /// Appends a new layer on top and returns it.
+  template <class T, class... Args>
+  T& Add(Args&&... args) {
+    auto layer = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *layer;
+    FItems.push_back(std::move(layer));
+    return ref;
+  }
+  std::size_t Count() const { return FItems.size(); }
+  TBitmapLayer& operator[](std::size_t i) { return *FItems[i]; }
+  const TBitmapLayer& operator[](std::size_t i) const { return *FItems[i]; }
+  /// The layer's index, or -1 when it is not in this collection.
+  int IndexOf(const TBitmapLayer* layer) const;
+  /// Moves a layer to the top of the list.
+  void BringToFront(const TBitmapLayer* layer);
+  void Remove(const TBitmapLayer* layer);
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TBitmapLayer>> FItems;
+};
+
+/// The view's content without the widget: the picture and the layers over it.
+struct TImageView {
+  TBitmap32 Bitmap;
+  TLayerCollection Layers;
+};
+
+/// A new image of the view's picture size holding its pixels with every layer blended over
+/// them, bottom layer first.
+TBitmap32 MergeLayers(const TImageView& view);
+
+}  // namespace quillfen
