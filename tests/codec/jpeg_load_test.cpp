@@ -121,8 +121,9 @@ TEST(LoadJpegFile, GreyscaleSpreadsToRedGreenBlue) {
   EXPECT_TRUE(someGrey);
 }
 
-// Adobe CMYK and YCCK are turned into RGB as ImageMagick does. ImageMagick converts in 16-bit
-// quantum steps and rounds once more on the way to 8 bits, so a channel may differ by 1.
+// Adobe CMYK and YCCK are turned into RGB as ImageMagick does. ImageMagick 6.9 (Q16) agrees
+// exactly; the tolerance of 1 allows for builds that round their 16-bit (or floating-point)
+// intermediate differently on the way back to 8 bits.
 TEST(LoadJpegFile, AdobeFourComponentFilesMatchImageMagickWithinOne) {
   TempDir dir;
   // Three flat 8x8 blocks of inverted CMYK, as Adobe applications store it.
