@@ -45,6 +45,14 @@ void SaveJpegFile(const TBitmap32& Source, const std::string& FileName, std::uin
 /// the stage "Saving to stream" and never writes past that limit.
 void SaveJpegStream(const TBitmap32& Source, TJpegBytes& Stream, std::uint8_t Quality);
 
+/// Which settings an encode uses: the library codec's (baseline, 4:2:0, optimised Huffman
+/// tables) or the internal codec's (libjpeg's defaults, baseline, JFIF header).
+enum class TJpegCodec { Library, Internal };
+
+/// Encodes Source at Quality (1..100) into memory with the given codec's settings. No size
+/// cap. Throws Error("No image to save") for an empty Source, EIJLError on codec failure.
+TJpegBytes EncodeJpeg(const TBitmap32& Source, int Quality, TJpegCodec Codec);
+
 /// Decodes JPEG data in memory as the picture loader does for the internal codec: full size,
 /// 24-bit colour, alpha 255. `name` only appears in messages.
 void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name);

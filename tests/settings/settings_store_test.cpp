@@ -14,13 +14,13 @@ using test::TempDir;
 using test::WriteFile;
 
 TEST(CommandLine, SwitchesAreSlashNameEqualsAndEverythingElseIsAFile) {
-  const auto line = SplitCommandLine(
-      {"/Ini=a.ini", "photo=1.jpg", "/Auto", "/AUTO=1", "/home/me/a=b.jpg", "x.png", "/Ini=",
-       "/tmp/pic.jpg", "/Ini=a=b.ini"});
+  const auto line =
+      SplitCommandLine({"/Ini=a.ini", "photo=1.jpg", "/Auto", "/AUTO=1", "/home/me/a=b.jpg",
+                        "x.png", "/Ini=", "/tmp/pic.jpg", "/Ini=a=b.ini"});
   EXPECT_EQ(line.Switches,
             (std::vector<std::string>{"/Ini=a.ini", "/AUTO=1", "/Ini=", "/Ini=a=b.ini"}));
-  EXPECT_EQ(line.Files, (std::vector<std::string>{"photo=1.jpg", "/home/me/a=b.jpg", "x.png",
-                                                  "/tmp/pic.jpg"}));
+  EXPECT_EQ(line.Files,
+            (std::vector<std::string>{"photo=1.jpg", "/home/me/a=b.jpg", "x.png", "/tmp/pic.jpg"}));
 }
 
 TEST(SettingsStore, GetSwitchTakesTheFirstMatchWithoutRegardToCase) {
@@ -59,7 +59,8 @@ class ActiveFile : public testing::TestWithParam<ActiveFileCase> {};
 TEST_P(ActiveFile, IsChosenByFixedFileThenSwitch) {
   const ActiveFileCase& c = GetParam();
   TempDir dir;
-  if (c.fixedSetting) WriteFile(dir.File("Quillfen.ini"), std::string("[Main]\nSetting=") + c.fixedSetting + "\n");
+  if (c.fixedSetting)
+    WriteFile(dir.File("Quillfen.ini"), std::string("[Main]\nSetting=") + c.fixedSetting + "\n");
   for (const auto& f : c.present) WriteFile(dir.File(f), "[Main]\n");
   TfrmRessource store(dir.Path().string(), c.args);
   EXPECT_EQ(store.Setting(), c.expected);
@@ -70,15 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ActiveFileCase{"FixedChoosesPresentFile", "work.ini", {"work.ini"}, {}, "work.ini"},
         ActiveFileCase{"FixedChoosesMissingFile", "work.ini", {}, {}, "Quillfen.ini"},
-        ActiveFileCase{"SwitchOverridesFixed", "work.ini", {"work.ini", "other.ini"},
-                       {"/Ini=other.ini"}, "other.ini"},
-        ActiveFileCase{"SwitchToMissingGivesDefaultNotFixedChoice", "work.ini", {"work.ini"},
-                       {"/Ini=nothere.ini"}, "Quillfen.ini"},
-        ActiveFileCase{"AbsoluteNameIsJoinedToProgramFolder", nullptr, {}, {"/Ini=/elsewhere/x.ini"},
+        ActiveFileCase{"SwitchOverridesFixed",
+                       "work.ini",
+                       {"work.ini", "other.ini"},
+                       {"/Ini=other.ini"},
+                       "other.ini"},
+        ActiveFileCase{"SwitchToMissingGivesDefaultNotFixedChoice",
+                       "work.ini",
+                       {"work.ini"},
+                       {"/Ini=nothere.ini"},
+                       "Quillfen.ini"},
+        ActiveFileCase{"AbsoluteNameIsJoinedToProgramFolder",
+                       nullptr,
+                       {},
+                       {"/Ini=/elsewhere/x.ini"},
                        "Quillfen.ini"},
         ActiveFileCase{"EmptySwitchIgnored", "work.ini", {"work.ini"}, {"/Ini="}, "work.ini"},
-        ActiveFileCase{"SwitchWithoutEqualsIgnored", "work.ini", {"work.ini"}, {"/Ini"},
-                       "work.ini"}),
+        ActiveFileCase{
+            "SwitchWithoutEqualsIgnored", "work.ini", {"work.ini"}, {"/Ini"}, "work.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsStore, EndWritesTheActiveNameIntoTheFixedFile) {
