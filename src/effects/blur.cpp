@@ -56,27 +56,6 @@ class TBoxLine {
   std::array<std::vector<std::int64_t>, 4> FSums;
 };
 
-// Convolves `before` with the kernel into `out` (same length, distinct memory).
-void BlurLineFrom(std::span<const TColor32> before, std::span<TColor32> out,
-                  const TGaussianKernel& kernel) {
-  if (before.empty()) return;
-  const auto last = static_cast<std::int64_t>(before.size()) - 1;
-  const int size = kernel.Size;
-  for (std::int64_t x = 0; x <= last; ++x) {
-    std::array<float, 4> acc{};
-    for (int n = -size; n <= size; ++n) {
-      const double w = kernel.Weight(n);
-      const TColor32 p = before[static_cast<std::size_t>(std::clamp<std::int64_t>(x - n, 0, last))];
-      // Each sum is kept in single precision after every addition.
-      for (int c = 0; c < 4; ++c) acc[c] = static_cast<float>(acc[c] + w * ((p >> (8 * c)) & 0xFF));
-    }
-    TColor32 pixel = 0;
-    for (int c = 0; c < 4; ++c)
-      pixel |= TColor32{ClampByte(static_cast<int>(std::trunc(acc[c])))} << (8 * c);
-    out[static_cast<std::size_t>(x)] = pixel;
-  }
-}
-
 }  // namespace
 
 std::uint32_t BoxBlurWeight(std::int64_t radius) {
@@ -97,32 +76,6 @@ void BoxBlur(TBitmap32& image, int radius, int passes) {
   for (int x = 0; x < width; ++x)
     for (int pass = 0; pass < passes; ++pass)
       line.Pass(image.Bits() + x, static_cast<std::size_t>(height), width, radius, weight);
-}
-
-void BlurLine(std::span<TColor32> line, const TGaussianKernel& kernel) {
-  const std::vector<TColor32> before(line.begin(), line.end());
-  BlurLineFrom(before, line, kernel);
-}
-
-void GaussianBlur(TBitmap32& image, std::uint8_t radius) {
-  if (radius == 0 || image.Empty()) return;
-  const TGaussianKernel& kernel = GaussianKernels()[radius];
-  const auto width = static_cast<std::size_t>(image.Width());
-  const auto height = static_cast<std::size_t>(image.Height());
-  // Both buffers are taken before the first pixel changes.
-  std::vector<TColor32> before(std::max(width, height));
-  std::vector<TColor32> after(height);
-  for (int y = 0; y < image.Height(); ++y) {
-    std::copy(image.ScanLine(y), image.ScanLine(y) + width, before.begin());
-    BlurLineFrom({before.data(), width}, {image.ScanLine(y), width}, kernel);
-  }
-  for (int x = 0; x < image.Width(); ++x) {
-    for (int y = 0; y < image.Height(); ++y)
-      before[static_cast<std::size_t>(y)] = image.Pixel(x, y);
-    BlurLineFrom({before.data(), height}, after, kernel);
-    for (int y = 0; y < image.Height(); ++y)
-      image.SetPixel(x, y, after[static_cast<std::size_t>(y)]);
-  }
 }
 
 }  // namespace quillfen
