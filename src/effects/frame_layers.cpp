@@ -11,8 +11,6 @@
 namespace quillfen {
 namespace {
 
-constexpr int kMaxBlurRadius = 10;
-
 TFrameDecorationLayer* FindRole(TImageView& view, TFrameDecorationLayer::TRole role) {
   for (std::size_t i = 0; i < view.Layers.Count(); ++i) {
     auto* layer = dynamic_cast<TFrameDecorationLayer*>(&view.Layers[i]);
@@ -58,7 +56,7 @@ void FillBand(TBitmap32& image, std::int64_t left, std::int64_t top, std::int64_
 
 void DrawBlurredBackground(const TFrameSettings& s, const TBitmap32& picture, TBitmap32& layer) {
   CopyBitmap32(layer, picture, false);
-  GaussianBlur(layer, static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxBlurRadius)));
+  GaussianBlur(layer, static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxFrameBlur)));
   const TMargins& m = s.BigMargins;
   const std::int64_t w = picture.Width();
   const std::int64_t h = picture.Height();

@@ -1,7 +1,9 @@
 #include "effects/frame_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <variant>
 
@@ -54,6 +56,32 @@ double FifteenDigits(double value) {
   return rounded;
 }
 
+// The value as the options window's numeric edits show it, which is the value in force: two
+// decimals, rounded half away from zero on the 15-significant-digit decimal text of the value
+// (a stored 0.333 counts as 0.33, 1.005 as 1.01).
+double TwoDecimals(double value) {
+  if (!std::isfinite(value)) return value;
+  char text[64];
+  const auto end =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 14)
+          .ptr;
+  // text is d.dddddddddddddde[+-]xx: 15 significant digits and a decimal exponent.
+  std::string digits(1, text[0]);
+  digits.append(text + 2, text + 16);
+  int exponent = 0;
+  const char* e = std::find(text, end, 'e') + 1;
+  std::from_chars(e + (*e == '+' ? 1 : 0), end, exponent);
+  const int keep = exponent + 1 + 2;  // significant digits down to the hundredths
+  if (keep < 0) return 0.0;
+  if (keep >= static_cast<int>(digits.size())) return FifteenDigits(value);  // no hundredths left
+  std::int64_t hundredths = 0;
+  for (int i = 0; i < keep; ++i) hundredths = hundredths * 10 + (digits[i] - '0');
+  if (digits[static_cast<std::size_t>(keep)] >= '5') ++hundredths;
+  // An integer over 100 rounds once, to the double nearest the two-decimal number.
+  const double result = static_cast<double>(hundredths) / 100.0;
+  return value < 0 ? -result : result;
+}
+
 }  // namespace
 
 void TFrameSettings::SetInPixel(bool on) {
@@ -82,13 +110,17 @@ void LoadFrameSettings(const TIniFile& ini, TFrameSettings& settings) {
                 static_cast<TColor32>(ini.ReadInteger(e.Section, e.Key, static_cast<int>(def)));
           } else {
             const double value = ini.ReadFloat(e.Section, e.Key, def);
-            settings.*member = std::isfinite(value) ? value : def;
+            settings.*member = std::isfinite(value) ? TwoDecimals(value) : def;
           }
         },
         e.Field);
   }
   // Percent is read last, so it wins when the file sets both units.
   if (settings.InPercent) settings.InPixel = false;
+  // The sliders hold only their range.
+  settings.TransValue = std::clamp(settings.TransValue, 0, 255);
+  settings.TransValueSmall = std::clamp(settings.TransValueSmall, 0, 255);
+  settings.BlurValue = std::clamp(settings.BlurValue, 0, kMaxFrameBlur);
   TWindowPlace& place = settings.FormPos;
   place.Width = ini.ReadInteger(kPlaceSection, "Width", place.Width);
   place.Height = ini.ReadInteger(kPlaceSection, "Height", place.Height);

@@ -7,6 +7,9 @@
 
 namespace quillfen {
 
+/// The largest Gaussian radius of the blurred background.
+constexpr int kMaxFrameBlur = 10;
+
 /// Four widths in whole pixels, in the order the frame stores them.
 struct TMargins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -53,8 +56,11 @@ struct TFrameSettings {
 /// Reads every option and the window place from sections FrameMain, Frame0, Frame1 and
 /// FrameMainFormPos. A missing or unreadable key (also a decimal that is not a finite number)
 /// gives the default of a fresh TFrameSettings; the window place defaults to the one
-/// `settings` holds now. When both units read as set, percent wins. The computed geometry is
-/// left as it is. Never throws for bad content.
+/// `settings` holds now. When both units read as set, percent wins. Values become the ones the
+/// options window would hold: decimals rounded to the two decimals its edits show (0.333
+/// counts as 0.33), opacities limited to 0..255 and the blur radius to 0..kMaxFrameBlur, so
+/// every front end renders alike. The computed geometry is left as it is. Never throws for
+/// bad content.
 void LoadFrameSettings(const TIniFile& ini, TFrameSettings& settings);
 
 /// Writes every option and the window place, FrameMain first, then Frame0, Frame1 and

@@ -176,6 +176,32 @@ TEST(FrameSettingsStorage, ReadsLooseValuesAsTheDefaultsOrAsTrue) {
   EXPECT_FALSE(s.InPercent);
 }
 
+TEST(FrameSettingsStorage, LoadsTheValuesTheOptionsWindowWouldHold) {
+  test::TempDir dir;
+  const std::string path = dir.File("loose.ini");
+  test::WriteFile(path,
+                  "[FrameMain]\nTransValue=300\nTransValueSmall=-5\nBlurValue=99\n"
+                  "[Frame0]\nTop=0.333\nLeft=0.125\nRight=1.005\nBottom=-1.236\n"
+                  "[Frame1]\nTop=0.004\nLeft=0.005\nRight=2.999\nBottom=123456789012.345\n"
+                  "Distance=1e300\n");
+  TFrameSettings s;
+  LoadFrameSettings(TIniFile(path, TNumberFormat::Plain()), s);
+  EXPECT_EQ(s.TransValue, 255);
+  EXPECT_EQ(s.TransValueSmall, 0);
+  EXPECT_EQ(s.BlurValue, 10);
+  // Two decimals, as the numeric edits show them, rounded half away from zero on the decimal
+  // text (1.005 is typed and shown as 1.01 although its double lies just below).
+  EXPECT_EQ(s.BigTop, 0.33);
+  EXPECT_EQ(s.BigLeft, 0.13);
+  EXPECT_EQ(s.BigRight, 1.01);
+  EXPECT_EQ(s.BigBottom, -1.24);
+  EXPECT_EQ(s.SmallTop, 0.0);
+  EXPECT_EQ(s.SmallLeft, 0.01);
+  EXPECT_EQ(s.SmallRight, 3.0);
+  EXPECT_EQ(s.SmallBottom, 123456789012.35);
+  EXPECT_EQ(s.SmallDistance, 1e300);
+}
+
 // Pixel (x, y) of the frame layer after an update of a W x H view.
 class FrameLayersTest : public ::testing::Test {
  protected:
