@@ -4,5 +4,6 @@ data="$(cd "$(dirname "$0")/.." && pwd)/../shared/testdata"
 case "$1" in
   fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
   fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
+  fuzz_frame) ;;  # settings text: no seed images
   *) ;;
 esac
