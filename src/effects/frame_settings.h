@@ -3,18 +3,13 @@
 #pragma once
 
 #include "image/bitmap32.h"
+#include "image/geometry.h"
 #include "settings/ini_file.h"
 
 namespace quillfen {
 
 /// The largest Gaussian radius of the blurred background.
 constexpr int kMaxFrameBlur = 10;
-
-/// Four widths in whole pixels, in the order the frame stores them.
-struct TMargins {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const TMargins&) const = default;
-};
 
 /// Where the frame options window stands (integers as the settings file keeps them).
 struct TWindowPlace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/frame_settings.h"
 #include "engine/file_ops.h"
 #include "engine/fit_size.h"
 #include "engine/render_geometry.h"
@@ -37,6 +38,7 @@ class TRenderContext {
   TImageView View;         ///< the rendered picture (decoded back from the JPEG) and layers
   TRenderSettings Recipe;  ///< JPGQual receives the quality a search found
   TMessageTable Messages;  ///< Str2 is the unit of the size label
+  TFrameSettings FrameSettings;  ///< the frame drawn when Recipe.Frame is on
 
   // Results of the last render.
   std::string NewSizeText;         ///< "123.45 KB" in the user's number format
