@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+// fontconfig 2.14 loses a few hundred bytes while it parses its configuration files, once per
+// process; sanitizer builds of these tests should not report that as ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace quillfen::test {
 
 std::shared_ptr<TTextRenderer> PinnedRenderer() {
