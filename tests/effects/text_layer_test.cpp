@@ -229,7 +229,7 @@ TEST_F(LayerFixture, ShadowMovesRightAlignedTextLeftByItsOffset) {
   EXPECT_EQ(plain.Left - shadowed.Left, layer->Shadow.OffsetX);
 }
 
-// Opaque text over a transparent layer ends with the opacity the spec's blend gives:
+// Opaque text over a transparent layer ends with the opacity the line blend gives:
 // 255 fully covered at opacity 255, (255 * a + 128) >> 8 with a = ((a0 + 1) * 255) >> 8.
 TEST_F(LayerFixture, FullyCoveredPixelAlphaFollowsOpacity) {
   const struct { int a0, alpha; } cases[] = {{255, 255}, {200, 199}, {128, 128}, {1, 1}, {0, 0}};
@@ -281,6 +281,28 @@ TEST_F(LayerFixture, AntialiasingLevelsGiveEdgesOfTheirOwn) {
     return sum;
   };
   EXPECT_NEAR(static_cast<double>(area(smooth)) / area(none), 1.0, 0.1);
+}
+
+TEST_F(LayerFixture, StylesChangeTheDrawnText) {
+  Make(200, 60);
+  layer->Text = "nnnn";
+  layer->Font.Style = {false, false, false};
+  const TBitmap32 regular = Draw();
+  layer->Font.Style = {true, false, false};
+  EXPECT_GT(InkBox(Draw()).Right, InkBox(regular).Right);  // bold glyphs are wider
+  layer->Font.Style = {false, true, false};
+  EXPECT_FALSE(Draw().SamePixels(regular));
+  // Underline: a line of ink under the letters, across the whole advance.
+  layer->Font.Style = {false, false, true};
+  const TBitmap32& underlined = Draw();
+  const test::TInkBox plainInk = InkBox(regular), lineInk = InkBox(underlined);
+  EXPECT_GT(lineInk.Bottom, plainInk.Bottom);
+  int covered = 0;
+  for (int x = 0; x < underlined.Width(); ++x)
+    covered += AlphaOf(underlined.Pixel(x, lineInk.Bottom - 1)) > 0;
+  const int advance = layer->Renderer().TextExtent({"Arial", 16, false, false, true}, "nnnn").Width;
+  EXPECT_GE(covered, advance - 1);
+  EXPECT_LE(covered, advance + 1);
 }
 
 TEST(TextRenderer, ArialResolvesToLiberationSansAndUnknownNamesToTheDefaultSans) {
