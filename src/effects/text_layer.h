@@ -51,7 +51,8 @@ struct TLayerShadow {
   int BlurRadius = 3;
 };
 
-/// Horizontal placement codes of HorzAlign and vertical ones of VertAlign.
+/// Horizontal placement codes of HorzAlign and vertical ones of VertAlign; any other code
+/// places like left (or top).
 constexpr std::uint8_t kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2;
 constexpr std::uint8_t kAlignTop = 0, kAlignMiddle = 1, kAlignBottom = 2;
 
