@@ -78,41 +78,4 @@ void BoxBlur(TBitmap32& image, int radius, int passes) {
       line.Pass(image.Bits() + x, static_cast<std::size_t>(height), width, radius, weight);
 }
 
-void BlurLine(std::span<TColor32> line, const TGaussianKernel& kernel) {
-  if (line.empty()) return;
-  const std::vector<TColor32> before(line.begin(), line.end());
-  const auto last = static_cast<std::int64_t>(line.size()) - 1;
-  const int size = kernel.Size;
-  for (std::int64_t x = 0; x <= last; ++x) {
-    std::array<float, 4> acc{};
-    for (int n = -size; n <= size; ++n) {
-      const double w = kernel.Weight(n);
-      const TColor32 p = before[static_cast<std::size_t>(std::clamp<std::int64_t>(x - n, 0, last))];
-      for (int c = 0; c < 4; ++c) acc[c] = static_cast<float>(acc[c] + w * ((p >> (8 * c)) & 0xFF));
-    }
-    TColor32 out = 0;
-    for (int c = 0; c < 4; ++c)
-      out |= TColor32{ClampByte(static_cast<int>(std::trunc(acc[c])))} << (8 * c);
-    line[static_cast<std::size_t>(x)] = out;
-  }
-}
-
-void GaussianBlur(TBitmap32& image, std::uint8_t radius) {
-  if (radius == 0 || image.Empty()) return;
-  const TGaussianKernel& kernel = GaussianKernels()[radius];
-  const int width = image.Width();
-  const int height = image.Height();
-  std::vector<TColor32> work(static_cast<std::size_t>(std::max(width, height)));
-  for (int y = 0; y < height; ++y) {
-    std::span<TColor32> row(image.ScanLine(y), static_cast<std::size_t>(width));
-    BlurLine(row, kernel);
-  }
-  const std::span<TColor32> column(work.data(), static_cast<std::size_t>(height));
-  for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height; ++y) column[y] = image.Pixel(x, y);
-    BlurLine(column, kernel);
-    for (int y = 0; y < height; ++y) image.SetPixel(x, y, column[y]);
-  }
-}
-
 }  // namespace quillfen

@@ -31,6 +31,11 @@ void BlurLine(std::span<TColor32> line, const TGaussianKernel& kernel);
 /// Blurs `image` with the Gaussian of standard deviation `radius` pixels from
 /// GaussianKernels(): every row, then every column. Radius 0 leaves the image unchanged.
 /// Throws std::bad_alloc only, before any pixel changes. Any thread, one image per call.
+/// Runs a faster arrangement of the loops that gives exactly GaussianBlurReference's pixels.
 void GaussianBlur(TBitmap32& image, std::uint8_t radius);
+
+/// GaussianBlur done plainly, line by line through BlurLine's convolution: the reference the
+/// faster path is tested and measured against.
+void GaussianBlurReference(TBitmap32& image, std::uint8_t radius);
 
 }  // namespace quillfen

@@ -184,5 +184,26 @@ TEST(GaussianBlur, BlursRowsThenColumnsWithEdgePixelsRepeated) {
   EXPECT_EQ(image.Pixel(0, 1), image.Pixel(1, 0));
 }
 
+TEST(GaussianBlur, FastPathGivesExactlyTheReferencePixels) {
+  struct Case {
+    int width, height, radius;
+  };
+  // Odd lengths (the two-at-a-time loop leaves one over), lines shorter than the kernel, a
+  // single pixel, and radii over the whole table.
+  for (const Case c :
+       {Case{37, 23, 1}, Case{37, 23, 2}, Case{40, 31, 5}, Case{33, 64, 10}, Case{9, 7, 20},
+        Case{1, 1, 3}, Case{1, 50, 7}, Case{50, 1, 50}, Case{16, 12, 255}}) {
+    const TBitmap32 original = RandomImage(c.width, c.height, static_cast<unsigned>(c.radius));
+    TBitmap32 fast = original;
+    TBitmap32 reference = original;
+    GaussianBlur(fast, static_cast<std::uint8_t>(c.radius));
+    GaussianBlurReference(reference, static_cast<std::uint8_t>(c.radius));
+    EXPECT_TRUE(fast.SamePixels(reference)) << c.width << "x" << c.height << " r" << c.radius;
+    // A blur that changed nothing would prove nothing (one pixel stays as it is).
+    EXPECT_TRUE(c.width * c.height == 1 || !fast.SamePixels(original))
+        << c.width << "x" << c.height << " r" << c.radius;
+  }
+}
+
 }  // namespace
 }  // namespace quillfen
