@@ -5,5 +5,6 @@ case "$1" in
   fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
   fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
   fuzz_frame) ;;  # settings text: no seed images
+  fuzz_text_settings) echo "$(cd "$(dirname "$0")" && pwd)/seeds/text_settings" ;;
   *) ;;
 esac
