@@ -125,6 +125,7 @@ TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const
   state.SetRowSizes(job.Index, ctx.FSource);
   ctx.Recipe = recipe.Render;
   ctx.FrameSettings = recipe.Frame;
+  ctx.TextOptions.Settings = recipe.Text;
   ctx.RenderImage(false);
   outcome.SizeText =
       std::to_string(ctx.View.Bitmap.Width()) + " x " + std::to_string(ctx.View.Bitmap.Height());

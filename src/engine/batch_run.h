@@ -17,6 +17,7 @@ namespace quillfen {
 struct TRenderRecipe {
   TRenderSettings Render;
   TFrameSettings Frame;
+  TTextSettings Text;
 };
 
 /// What became of one file.

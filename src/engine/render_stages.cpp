@@ -23,10 +23,16 @@ void SharpenStage(const TRenderContext& ctx, TBitmap32& canvas) {
 
 void DecorationStages(TRenderContext& ctx, bool preview) {
   if (ctx.Recipe.Frame) UpdateFrameLayers(ctx.FrameSettings, ctx.View);
+  if (ctx.Recipe.Text) ctx.TextOptions.UpdateTextLayer(ctx.View);
   if (preview) return;
   TBitmap32 merged = MergeLayers(ctx.View);
-  ctx.View.Layers.Clear();
+  ClearDecorations(ctx);
   ctx.View.Bitmap.SwapPixels(merged);
+}
+
+void ClearDecorations(TRenderContext& ctx) {
+  ctx.View.Layers.Clear();
+  ctx.TextOptions.ForgetTextLayer();
 }
 
 const TimgData* MetadataFor(const TRenderContext&) { return nullptr; }
