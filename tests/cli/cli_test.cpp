@@ -1,0 +1,130 @@
+// quillfen-cli run as a user runs it: a real process, real files, its output and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "codec/jpeg_codec.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunCommand;
+using test::ShellQuote;
+
+class Cli : public testing::Test {
+ protected:
+  test::CommandResult Run(const std::string& args) {
+    return RunCommand("QUILLFEN_HOME=" + ShellQuote(home.string()) + " " +
+                      ShellQuote(QUILLFEN_CLI_PATH) + " " + args + " </dev/null");
+  }
+  std::string Photo(int w, int h, const std::string& name) {
+    const std::string path = dir.File(name);
+    TBitmap32 picture(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        picture.SetPixel(x, y,
+                         Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 90));
+    SaveJpegFile(picture, path, 95);
+    return path;
+  }
+  void SetUp() override { fs::create_directories(home); }
+
+  test::TempDir dir;
+  fs::path home = dir.Path() / "home";
+};
+
+TEST_F(Cli, RenderUsesFlagsOverStoredSettingsAndReportsSizeAndQuality) {
+  test::WriteFile((home / "Quillfen.ini").string(),
+                  "[Main]\nResize=1\nResizeWidth=100\nResizeHeight=100\n");
+  const std::string src = Photo(200, 150, "a.jpg");
+  auto r =
+      Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("out.jpg")) + " --quality 77");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find("100 x 75"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find(" KB, 77%"), std::string::npos) << r.Output;
+  r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("out2.jpg")) +
+          " --resize 60x0");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find("60 x 45"), std::string::npos) << r.Output;
+}
+
+TEST_F(Cli, BadInputsGiveAClearErrorAndNoOutput) {
+  const std::string src = Photo(50, 40, "good.jpg");
+  test::WriteFile(dir.File("text.jpg"), "not a picture");
+  test::WriteFile(dir.File("empty.jpg"), "");
+  const std::string out = dir.File("out");
+  auto r = Run("render " + ShellQuote(dir.File("text.jpg")) + " " +
+               ShellQuote(dir.File("empty.jpg")) + " " + ShellQuote(dir.File("missing.jpg")) + " " +
+               ShellQuote(src) + " --out-dir " + ShellQuote(out));
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Output.find("Error reading parameters of image:"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("missing.jpg does not exist"), std::string::npos) << r.Output;
+  EXPECT_TRUE(fs::exists(out + "/good.jpg"));
+  EXPECT_FALSE(fs::exists(out + "/text.jpg"));
+  EXPECT_FALSE(fs::exists(out + "/empty.jpg"));
+  // An existing output is kept without --overwrite; a source is never its own output.
+  r = Run("render " + ShellQuote(src) + " --out-dir " + ShellQuote(out));
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Output.find("--overwrite"), std::string::npos);
+  r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(src) + " --overwrite");
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Output.find("own source"), std::string::npos);
+  r = Run("render " + ShellQuote(src) + " --out-dir " + ShellQuote(src + "/sub"));
+  EXPECT_EQ(r.ExitCode, 1);
+}
+
+TEST_F(Cli, IniSwitchChoosesTheSettingsFile) {
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nSetting=Quillfen.ini\n");
+  test::WriteFile((home / "web.ini").string(), "[Main]\nResize=1\nResizeWidth=30\n");
+  const std::string src = Photo(90, 60, "b.jpg");
+  const auto r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("b_out.jpg")) +
+                     " /Ini=web.ini");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find("30 x 20"), std::string::npos) << r.Output;
+  EXPECT_NE(test::ReadFile((home / "Quillfen.ini").string()).find("Setting=web.ini"),
+            std::string::npos);
+}
+
+TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
+  test::WriteFile((home / "Quillfen.ini").string(),
+                  "[Destination]\nNameCounter=1\nNumberName=web_###\nStartCounting=7\n");
+  const std::string a = Photo(40, 30, "a.jpg"), b = Photo(30, 40, "b.jpg");
+  test::WriteFile(dir.File("notes.txt"), "x");
+  const std::string out = dir.File("web");
+  auto r = Run("convert " + ShellQuote(a) + " " + ShellQuote(b) + " " +
+               ShellQuote(dir.File("notes.txt")) + " --out-dir " + ShellQuote(out) + " --jobs 2");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_TRUE(fs::exists(out + "/web_007.jpg"));
+  EXPECT_TRUE(fs::exists(out + "/web_008.jpg"));
+  EXPECT_NE(r.Output.find("Finished 2 Files(s) converted"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("2 written, 0 skipped, 0 failed"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("notes.txt"), std::string::npos);
+  const std::string ini = test::ReadFile((home / "Quillfen.ini").string());
+  EXPECT_NE(ini.find("StartCounting=9"), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("DestDir=" + out), std::string::npos) << "one-run flags are not stored";
+  // Run again into a folder that has the output: no one can be asked, so it is skipped.
+  const std::string again =
+      "convert " + ShellQuote(a) + " --prefix p_ --out-dir " + ShellQuote(out);
+  ASSERT_EQ(Run(again).ExitCode, 0);
+  test::WriteFile(out + "/p_a.jpg", "keep");
+  r = Run(again);
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find("0 written, 1 skipped"), std::string::npos) << r.Output;
+  EXPECT_EQ(test::ReadFile(out + "/p_a.jpg"), "keep");
+}
+
+TEST_F(Cli, HelpAndVersion) {
+  auto r = Run("--version");
+  EXPECT_EQ(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("quillfen-cli " QUILLFEN_VERSION), std::string::npos);
+  r = Run("convert --help");
+  EXPECT_EQ(r.ExitCode, 0);
+  for (const char* flag : {"--jobs", "--overwrite", "--skip-existing", "--counter", "--keep-date",
+                           "--max-kb", "--no-exif", "--prefix", "--suffix"})
+    EXPECT_NE(r.Output.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
+}  // namespace quillfen
