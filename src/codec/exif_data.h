@@ -58,9 +58,9 @@ struct TImageInfo : tEndInd {
   std::vector<TTagEntry> TagList;
   std::int32_t BuildMode = kBuildEverything;
 
-  /// Last pixel height (tag 0x0101 or 0xA003) and width (0x0100 or 0xA002) found; 0 when
-  /// absent. Only single SHORT or LONG values are taken, since only those can be rewritten
-  /// in place.
+  /// Last pixel height (tag 0x0101 or 0xA003) and width (0x0100 or 0xA002) found, where
+  /// the EXIF tags 0xA003/0xA002 win over 0x0101/0x0100 found after them; 0 when absent.
+  /// Only single SHORT or LONG values are taken, since only those can be rewritten in place.
   std::int32_t PixelHeight = 0, PixelWidth = 0;
   /// Positions of the 4-byte value fields of those entries, and their field types (3 or 4).
   std::int32_t HeightValuePos = 0, WidthValuePos = 0;

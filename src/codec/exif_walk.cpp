@@ -63,6 +63,8 @@ class TDirectoryWalk {
   std::int64_t FBlockLength;
   std::string& FStatus;
   std::set<std::int64_t> FWalked;
+  bool FExifWidthSeen = false;
+  bool FExifHeightSeen = false;
 };
 
 void TDirectoryWalk::Walk(std::int64_t start, TDirectoryKind kind, int depth) {
@@ -131,15 +133,23 @@ void TDirectoryWalk::WalkEntry(std::int64_t entryPos, TDirectoryKind kind, int d
     FInfo.TagList.push_back(std::move(entry));
 }
 
-// Only a single SHORT or LONG can later be rewritten in its 4-byte value field, so only
-// such an entry gives the pixel size; anything else would have UpdatePixelSize overwrite
-// an offset.
+// The pixel size is the last one found, except that ExifImageWidth/Length win over
+// ImageWidth/Length in whatever order they come. Only a single SHORT or LONG can later be
+// rewritten in its 4-byte value field, so only such an entry gives the pixel size; anything
+// else would have UpdatePixelSize overwrite an offset.
 void TDirectoryWalk::NotePixelSize(std::uint16_t tag, const TTagEntry& value, std::int64_t fieldPos,
                                    std::uint32_t components) {
   if (components != 1 || (value.FieldType != 3 && value.FieldType != 4)) return;
+  const bool isWidth = tag == kImageWidth || tag == kExifImageWidth;
+  const bool fromExifTag = tag == kExifImageWidth || tag == kExifImageLength;
+  // The EXIF directory's size describes the picture; a first directory that lists its
+  // entries out of order (EXIF pointer before ImageWidth) must not hide it from the writer.
+  bool& exifTagSeen = isWidth ? FExifWidthSeen : FExifHeightSeen;
+  if (!fromExifTag && exifTagSeen) return;
+  exifTagSeen = exifTagSeen || fromExifTag;
   const std::int32_t number =
       RoundToInt(ValueNumber(value.FieldType, value.RawBytes, FInfo.BigEndian));
-  if (tag == kImageWidth || tag == kExifImageWidth) {
+  if (isWidth) {
     FInfo.PixelWidth = number;
     FInfo.WidthValuePos = static_cast<std::int32_t>(fieldPos);
     FInfo.WidthValueType = value.FieldType;

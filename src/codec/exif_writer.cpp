@@ -56,7 +56,8 @@ void UpdatePixelSize(TimgData& Container, std::int32_t Height, std::int32_t Widt
   if (!Container.ExifInfo || !Container.ExifRef()) return;
   const TImageInfo& info = *Container.ExifInfo;
   if (info.PixelHeight <= 0 || info.PixelWidth <= 0) return;
-  if (Width == info.PixelWidth && Height == info.PixelHeight) return;
+  // Written also when the size equals the source's: an earlier render of the same container
+  // may have written another size, and writing the source's value gives its bytes back.
   tSection& segment = *Container.ExifRef();
   const auto put = [&](std::int32_t value, std::int32_t pos, std::uint16_t type) {
     if (type == 3)

@@ -26,9 +26,10 @@ inline constexpr std::array<std::uint8_t, 18> kFixedJfifHeader = {
 std::int32_t WriteKeptSegments(const TimgData& Container, TJpegBytes& Stream);
 
 /// Sets the pixel size in the container's EXIF segment to Width x Height when the source's
-/// EXIF gave one (PixelWidth and PixelHeight above 0) and it differs: a SHORT value is
-/// rewritten in the first two bytes of its field, a LONG over all four. PixelWidth and
-/// PixelHeight keep the source's values. Does nothing without ExifInfo or EXIF segment.
+/// EXIF gave one (PixelWidth and PixelHeight above 0): a SHORT value is rewritten in the
+/// first two bytes of its field, a LONG over all four, so the segment's length never
+/// changes. PixelWidth and PixelHeight keep the source's values; the source's own size
+/// gives the segment's bytes as read. Does nothing without ExifInfo or EXIF segment.
 void UpdatePixelSize(TimgData& Container, std::int32_t Height, std::int32_t Width);
 
 /// Offset in EncoderOutput where the picture data starts: after FF D8, and after a head

@@ -336,6 +336,20 @@ TEST(ExifWalk, ValueReachingBeyondTheBlockIsCut) {
   EXPECT_EQ(text.ValueText, "a long des");
 }
 
+TEST(ExifWalk, ExifImageSizeWinsOverAnImageWidthListedAfterIt) {
+  // Some phones list the EXIF pointer before ImageWidth in the first directory.
+  TTiffBuilder t(false);
+  const std::uint32_t ifd0 =
+      t.AddIfd({t.LongEntry(0x8769, 0), t.Short(0x0100, 4048), t.Short(0x0101, 3036)});
+  const std::uint32_t exif = t.AddIfd({t.Short(0xA002, 4000), t.Short(0xA003, 3000)});
+  t.PatchLong(TTiffBuilder::ValueField(ifd0, 0), exif);
+  TimgData data;
+  ASSERT_TRUE(Read(data, test::JpegHead({test::ExifSegment(t.Bytes()), test::Sos()})));
+  EXPECT_EQ(data.ExifInfo->PixelWidth, 4000);
+  EXPECT_EQ(data.ExifInfo->PixelHeight, 3000);
+  EXPECT_EQ(data.ExifInfo->WidthValuePos, static_cast<int>(TTiffBuilder::ValueField(exif, 0)) + 9);
+}
+
 TEST(ExifWalk, PixelSizeOnlyFromSingleShortOrLong) {
   TTiffBuilder t(false);
   // A width stored as two LONGs lies out of line: its value field holds an offset, which the
