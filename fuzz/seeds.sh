@@ -3,5 +3,7 @@
 data="$(cd "$(dirname "$0")/.." && pwd)/../shared/testdata"
 case "$1" in
   fuzz_exif) echo "$data/exif"; echo "$data/orientation" ;;
+  fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
+  fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
   *) ;;
 esac
