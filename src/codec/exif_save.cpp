@@ -17,8 +17,9 @@ void WriteOutput(const std::string& fileName, const TJpegBytes& bytes) {
 
 void SaveBitmapWithMetadata(TimgData& Container, const TBitmap32& Bitmap, std::uint8_t Quality,
                             bool AdjustSize, const std::string& FileName) {
-  TJpegBytes encoded;
-  SaveJpegStream(Bitmap, encoded, Quality);
+  // EncodeJpeg rather than SaveJpegStream: the stream's width * height * 3 limit would refuse
+  // tiny pictures (an 8 x 8 picture has less room than its tables), which SaveJpegFile writes.
+  const TJpegBytes encoded = EncodeJpeg(Bitmap, Quality, TJpegCodec::Library);
   if (AdjustSize) UpdatePixelSize(Container, Bitmap.Height(), Bitmap.Width());
   WriteOutput(FileName, SpliceMetadata(Container, encoded));
 }

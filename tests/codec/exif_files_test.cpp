@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "codec/exif_oracle.h"
 #include "codec/exif_writer.h"
 #include "support/test_support.h"
 
@@ -13,6 +14,10 @@ namespace quillfen {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ExifTool;
+using test::ExpectCleanDecodes;
+using test::FileName;
+using test::TTagValues;
 
 std::vector<std::string> SourcePictures() {
   std::vector<std::string> files;
@@ -21,44 +26,6 @@ std::vector<std::string> SourcePictures() {
       files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   return files;
-}
-
-// exiftool's values of the given tags (numbers as numbers), per file name.
-using TTagValues = std::map<std::string, std::string>;
-std::map<std::string, TTagValues> ExifTool(const std::vector<std::string>& tags,
-                                           const std::vector<std::string>& files) {
-  std::string command = "exiftool -T -n -FileName";
-  for (const auto& t : tags) command += " -" + t;
-  for (const auto& f : files) command += " " + test::ShellQuote(f);
-  const auto r = test::RunCommand(command + " 2>/dev/null");
-  std::map<std::string, TTagValues> result;
-  std::istringstream lines(r.Output);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string name, value;
-    std::getline(fields, name, '\t');
-    for (const auto& t : tags) {
-      std::getline(fields, value, '\t');
-      result[name][t] = value;
-    }
-  }
-  return result;
-}
-
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
-
-// djpeg and ImageMagick decode every file without a warning (one process each for all).
-void ExpectCleanDecodes(const std::vector<std::string>& files) {
-  std::string list;
-  for (const auto& f : files) list += " " + test::ShellQuote(f);
-  const auto djpeg = test::RunCommand(
-      "for f in" + list + "; do djpeg -outfile /dev/null \"$f\" || echo \"failed: $f\"; done");
-  EXPECT_EQ(djpeg.ExitCode, 0);
-  EXPECT_EQ(djpeg.Output, "");
-  const auto magick = test::RunCommand("convert" + list + " null:");
-  EXPECT_EQ(magick.ExitCode, 0);
-  EXPECT_EQ(magick.Output, "");
 }
 
 const std::vector<std::string> kKeptTags = {
@@ -72,12 +39,6 @@ std::vector<std::string> OracleTags() {
   std::vector<std::string> tags = kKeptTags;
   tags.insert(tags.end(), {"ExifImageWidth", "ExifImageHeight", "ExifByteOrder", "ImageWidth"});
   return tags;
-}
-
-// exiftool's view of the source pictures, asked once for all tests.
-const std::map<std::string, TTagValues>& SourceOracle() {
-  static const auto oracle = ExifTool(OracleTags(), SourcePictures());
-  return oracle;
 }
 
 // A small picture as an encoder gives it (SOI, APP0, tables, scan, EOI), by ImageMagick.
@@ -98,10 +59,10 @@ class ExifFiles : public testing::Test {
 };
 
 TEST_F(ExifFiles, ReaderAgreesWithExifTool) {
-  const auto& oracle = SourceOracle();
+  const auto oracle = ExifTool(OracleTags(), SourcePictures());
   for (const auto& file : SourcePictures()) {
     SCOPED_TRACE(file);
-    const TTagValues& expected = oracle.at(FileName(file));
+    const TTagValues& expected = oracle.at(file);
     TimgData data;
     ASSERT_TRUE(data.ReadMetadata(file));
     EXPECT_EQ(data.StatusText, "<none>");
@@ -125,8 +86,9 @@ TEST_F(ExifFiles, OutputKeepsTheMetadataAndDecodesCleanly) {
   test::TempDir dir;
   const TJpegBytes picture = EncodedPicture(dir, "-size 48x32 gradient:red-blue");
   fs::create_directory(dir.Path() / "out");
+  const std::vector<std::string> sources = SourcePictures();
   std::vector<std::string> outputs;
-  for (const auto& file : SourcePictures()) {
+  for (const auto& file : sources) {
     TimgData data;
     ASSERT_TRUE(data.ReadMetadata(file)) << file;
     UpdatePixelSize(data, 32, 48);
@@ -135,13 +97,14 @@ TEST_F(ExifFiles, OutputKeepsTheMetadataAndDecodesCleanly) {
     test::WriteFile(outputs.back(), std::string(out.begin(), out.end()));
   }
 
-  const auto& before = SourceOracle();
-  const auto after = ExifTool(OracleTags(), outputs);
+  std::vector<std::string> all = sources;
+  all.insert(all.end(), outputs.begin(), outputs.end());
+  const auto oracle = ExifTool(OracleTags(), all);
   int withGps = 0;
-  for (const auto& output : outputs) {
-    SCOPED_TRACE(output);
-    const TTagValues& src = before.at(FileName(output));
-    const TTagValues& out = after.at(FileName(output));
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    SCOPED_TRACE(sources[i]);
+    const TTagValues& src = oracle.at(sources[i]);
+    const TTagValues& out = oracle.at(outputs[i]);
     for (const auto& tag : kKeptTags) {
       if (tag == "Warning" && out.at(tag) == "-") continue;  // the XMP that was dropped
       EXPECT_EQ(out.at(tag), src.at(tag)) << tag;
@@ -200,7 +163,7 @@ TEST_F(ExifFiles, IptcDatasetsAreDecoded) {
   for (const auto& d : data.IptcInfo->Datasets) {
     EXPECT_EQ(d.Record == 1 || d.Record == 2, true);
     const std::string value(d.Value.begin(), d.Value.end());
-    for (const auto& [tag, expected] : oracle.at("pillow_iptc.jpg"))
+    for (const auto& [tag, expected] : oracle.at(test::TestData("exif/pillow_iptc.jpg")))
       if (expected != "-" && value == expected) ++found;
   }
   EXPECT_GE(found, 1);
