@@ -186,7 +186,7 @@ void TDirectoryWalk::NoteInformative(std::uint16_t tag, const TByteString& raw, 
       FInfo.ExifVersion = AsciiOf(raw, 6);
       break;
     case 0x9209:
-      FInfo.FlashValue = static_cast<std::int32_t>(ValueNumber(type, raw, FInfo.BigEndian));
+      FInfo.FlashValue = RoundToInt(ValueNumber(type, raw, FInfo.BigEndian));
       break;
     case kMakerNote:
       FInfo.MakerNote = raw;

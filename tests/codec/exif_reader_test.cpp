@@ -2,6 +2,8 @@
 // defences against damaged blocks, and the byte-level reads and writes.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "codec/exif_data.h"
 #include "codec/exif_fixtures.h"
 #include "support/test_support.h"
@@ -363,6 +365,15 @@ TEST(ExifWalk, PixelSizeOnlyFromSingleShortOrLong) {
   EXPECT_EQ(data.ExifInfo->PixelWidth, 0);
   EXPECT_EQ(data.ExifInfo->PixelHeight, 0);
   EXPECT_EQ(data.ExifInfo->TagCount(), 2);
+}
+
+TEST(ExifWalk, NumbersBeyondTheIntegerRangeAreClamped) {
+  TTiffBuilder t(true);
+  t.AddIfd({t.LongEntry(0x9209, 0x90000000), t.LongEntry(0xA002, 0xFFFFFFFF)});
+  TimgData data;
+  ASSERT_TRUE(Read(data, test::JpegHead({test::ExifSegment(t.Bytes()), test::Sos()})));
+  EXPECT_EQ(data.ExifInfo->FlashValue, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(data.ExifInfo->PixelWidth, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(ExifTags, DescriptionsAreMadeFromNames) {
