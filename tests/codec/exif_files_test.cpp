@@ -42,9 +42,10 @@ std::vector<std::string> OracleTags() {
 }
 
 // A small picture as an encoder gives it (SOI, APP0, tables, scan, EOI), by ImageMagick.
-TJpegBytes EncodedPicture(const test::TempDir& dir, const std::string& spec) {
+TJpegBytes EncodedPicture(const test::TempDir& dir, const std::string& imageMagickPicture) {
   const std::string file = dir.File("picture.jpg");
-  const auto r = test::RunCommand("convert " + spec + " -quality 85 " + test::ShellQuote(file));
+  const auto r =
+      test::RunCommand("convert " + imageMagickPicture + " -quality 85 " + test::ShellQuote(file));
   if (r.ExitCode != 0) throw std::runtime_error("convert failed: " + r.Output);
   const std::string bytes = test::ReadFile(file);
   return TJpegBytes(bytes.begin(), bytes.end());
