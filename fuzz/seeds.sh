@@ -5,5 +5,7 @@ case "$1" in
   fuzz_exif) echo "$data/exif"; echo "$data/orientation"; echo "$data/tiff" ;;
   fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
   fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
+  fuzz_frame) ;;  # settings text: no seed images
+  fuzz_text_settings) echo "$(cd "$(dirname "$0")" && pwd)/seeds/text_settings" ;;
   *) ;;
 esac

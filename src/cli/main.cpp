@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/convert_command.h"
 #include "cli/render_command.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
@@ -21,15 +22,21 @@ int main(int argc, char** argv) {
       "flags override them for one run.");
   cli::TRenderCommand render;
   render.AddTo(*app.add_subcommand("render", "Render pictures into JPEG files"));
+  cli::TConvertCommand convert;
+  convert.AddTo(*app.add_subcommand(
+      "convert",
+      "Convert pictures as the desktop program's automatic run does: the stored recipe, frame,\n"
+      "text and naming rule, the counter stored back at the end"));
 
   try {
     std::reverse(rest.begin(), rest.end());
     app.parse(rest);
     if (app.got_subcommand("render")) return render.Run(argv[0], line.Switches);
+    if (app.got_subcommand("convert")) return convert.Run(argv[0], line.Switches);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   } catch (const std::exception& e) {
-    std::cerr << "quillfen-cli: " << e.what() << "\n";
+    std::cerr << "quillfen-cli: " << cli::OneLine(e.what()) << "\n";
     return 1;
   }
   return 0;

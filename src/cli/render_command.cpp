@@ -27,6 +27,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string OneLine(std::string message) {
+  for (char& c : message)
+    if (c == '\r' || c == '\n') c = ' ';
+  return message;
+}
+
 void TRenderCommand::AddTo(CLI::App& app) {
   app.add_option("files", Files, "Picture files to render")->required();
   app.add_option("-o,--output", Output, "Output JPEG file (one input only)");
@@ -74,7 +80,7 @@ int TRenderCommand::Run(const std::string& executable,
                 << "\n";
     } catch (const Error& e) {
       ++failed;
-      std::cerr << "quillfen-cli: " << file << ": " << e.what() << "\n";
+      std::cerr << "quillfen-cli: " << OneLine(e.what()) << "\n";
     }
   }
   store.Close();

@@ -9,6 +9,9 @@
 
 namespace quillfen::cli {
 
+/// A message made fit for one line of a terminal: line breaks become blanks.
+std::string OneLine(std::string message);
+
 struct TRenderCommand {
   std::vector<std::string> Files;
   std::string Output;     // -o: one file

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/frame_settings.h"
+#include "effects/text_settings.h"
 #include "engine/file_ops.h"
 #include "engine/fit_size.h"
 #include "engine/render_geometry.h"
@@ -33,10 +35,12 @@ class TRenderContext {
   /// completed encode.
   void RenderImage(bool Preview);
 
-  TBitmap32 FSource;       ///< the upright source picture; the render never changes it
-  TImageView View;         ///< the rendered picture (decoded back from the JPEG) and layers
-  TRenderSettings Recipe;  ///< JPGQual receives the quality a search found
-  TMessageTable Messages;  ///< Str2 is the unit of the size label
+  TBitmap32 FSource;             ///< the upright source picture; the render never changes it
+  TImageView View;               ///< the rendered picture (decoded back from the JPEG) and layers
+  TRenderSettings Recipe;        ///< JPGQual receives the quality a search found
+  TMessageTable Messages;        ///< Str2 is the unit of the size label
+  TFrameSettings FrameSettings;  ///< the frame drawn when Recipe.Frame is on
+  TTextOptions TextOptions;      ///< the caption drawn when Recipe.Text is on
 
   // Results of the last render.
   std::string NewSizeText;         ///< "123.45 KB" in the user's number format

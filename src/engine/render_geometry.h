@@ -6,13 +6,9 @@
 
 #include "engine/render_settings.h"
 #include "image/bitmap32.h"
+#include "image/geometry.h"
 
 namespace quillfen {
-
-/// The frame's big margins in pixels.
-struct TMargins {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
 
 /// What the geometry needs of the frame: whether it lies outside the picture, and its
 /// margins for a picture of a given size.

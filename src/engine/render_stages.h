@@ -14,6 +14,8 @@ TFrameGeometry FrameGeometryFor(const TRenderContext& ctx);
 void SharpenStage(const TRenderContext& ctx, TBitmap32& canvas);
 /// Lays the frame and text layers over the view; in final mode merges them into its picture.
 void DecorationStages(TRenderContext& ctx, bool preview);
+/// Removes the view's decoration layers and the references to them.
+void ClearDecorations(TRenderContext& ctx);
 /// The source's metadata when the output carries it, else nullptr.
 const TimgData* MetadataFor(const TRenderContext& ctx);
 

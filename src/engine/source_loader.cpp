@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codec/jpeg_codec.h"
+#include "engine/render_stages.h"
 
 namespace quillfen {
 
@@ -17,7 +18,7 @@ std::string UpperExtension(const std::string& FileName) {
 }
 
 void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd& frontEnd) {
-  ctx.View.Layers.Clear();
+  ClearDecorations(ctx);
   const std::string ext = UpperExtension(FileName);
   if (ext == ".JPG" || ext == ".JPEG") {
     LoadJpegFile(ctx.FSource, FileName);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/bitmap32.h"
+#include "image/draw.h"
 
 namespace quillfen {
 
@@ -62,8 +63,18 @@ struct TImageView {
   TLayerCollection Layers;
 };
 
-/// A new image of the view's picture size holding its pixels with every layer blended over
-/// them, bottom layer first.
+/// The whole pixels a layer covers in picture coordinates: its Location with every edge
+/// rounded to the nearest pixel. A location that is not finite covers nothing.
+TRect LayerRect(const TBitmapLayer& layer);
+
+/// Draws a layer's image over `target` (in picture coordinates) at LayerRect, stretched by
+/// nearest pixel when the sizes differ, with the image's draw mode, combine mode and master
+/// alpha (decoration layers: the plain blend at master alpha 255). Clipped to `target`.
+void DrawLayer(TBitmap32& target, const TBitmapLayer& layer);
+
+/// A new image of the view's picture size holding its pixels unchanged with every layer
+/// drawn over them by DrawLayer, bottom layer first. The view is not changed (the final
+/// render then clears its layers). Throws std::bad_alloc only.
 TBitmap32 MergeLayers(const TImageView& view);
 
 }  // namespace quillfen

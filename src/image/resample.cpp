@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "image/error.h"
+#include "image/resample_passes.h"
 
 namespace quillfen {
 namespace {
@@ -57,7 +58,7 @@ std::vector<std::vector<TTap>> LanczosTaps(int dst, int src) {
 }
 
 void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
-                     const TBitmap32& source) {
+                     const TBitmap32& source, TResampleKernel kernel) {
   if (source.Empty() || width <= 0 || height <= 0) throw Error("Nothing to resample");
   if (left < 0 || top < 0 || left + width > dest.Width() || top + height > dest.Height())
     throw Error("Resampling target lies outside the picture");
@@ -68,35 +69,55 @@ void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
   const auto columns = LanczosTaps(width, source.Width());
   const auto rows = LanczosTaps(height, source.Height());
 
-  // Horizontal pass: every source row into width x 4 unscaled sums (weights in 1/256).
-  // Keeping the sums whole makes the vertical pass give exactly the two-dimensional sum
-  // of row weight * column weight * channel, divided once by 65536.
-  const std::size_t sw = static_cast<std::size_t>(width) * 4;
-  std::vector<std::int32_t> across(sw * static_cast<std::size_t>(source.Height()));
+  const std::size_t rowValues = static_cast<std::size_t>(width) * 4;
+  std::vector<std::int32_t> across(rowValues * static_cast<std::size_t>(source.Height()));
+  const bool fast = kernel == TResampleKernel::Fast && resample::FastSumsFit(columns, rows);
+  if (fast)
+    resample::HorizontalFast(source, columns, across.data());
+  else
+    resample::HorizontalPlain(source, columns, across.data());
+  for (int y = 0; y < height; ++y) {
+    auto* out = reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left);
+    const auto& taps = rows[static_cast<std::size_t>(y)];
+    if (fast)
+      resample::VerticalFast(across.data(), rowValues, taps, out);
+    else
+      resample::VerticalPlain(across.data(), rowValues, taps, out);
+  }
+}
+
+namespace resample {
+
+// Keeping the horizontal sums whole makes the vertical pass give exactly the
+// two-dimensional sum of row weight * column weight * channel, divided once by 65536.
+void HorizontalPlain(const TBitmap32& source, const TTapTable& columns, std::int32_t* out) {
+  const std::size_t rowValues = columns.size() * 4;
   for (int y = 0; y < source.Height(); ++y) {
     const auto* src = reinterpret_cast<const std::uint8_t*>(source.ScanLine(y));
-    std::int32_t* out = across.data() + sw * static_cast<std::size_t>(y);
-    for (int x = 0; x < width; ++x) {
+    std::int32_t* row = out + rowValues * static_cast<std::size_t>(y);
+    for (std::size_t x = 0; x < columns.size(); ++x) {
       std::int32_t acc[4] = {0, 0, 0, 0};
-      for (const TTap& t : columns[static_cast<std::size_t>(x)]) {
+      for (const TTap& t : columns[x]) {
         const std::uint8_t* p = src + static_cast<std::size_t>(t.Index) * 4;
         for (int c = 0; c < 4; ++c) acc[c] += t.Weight * p[c];
       }
-      std::copy_n(acc, 4, out + static_cast<std::size_t>(x) * 4);
+      std::copy_n(acc, 4, row + x * 4);
     }
-  }
-  // Vertical pass.
-  std::vector<std::int64_t> acc(sw);
-  for (int y = 0; y < height; ++y) {
-    std::fill(acc.begin(), acc.end(), 0);
-    for (const TTap& t : rows[static_cast<std::size_t>(y)]) {
-      const std::int32_t* in = across.data() + sw * static_cast<std::size_t>(t.Index);
-      for (std::size_t i = 0; i < sw; ++i) acc[i] += static_cast<std::int64_t>(t.Weight) * in[i];
-    }
-    auto* out = reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left);
-    for (std::size_t i = 0; i < sw; ++i)
-      out[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(acc[i] / 65536, 0, 255));
   }
 }
+
+void VerticalPlain(const std::int32_t* across, std::size_t rowValues,
+                   const std::vector<TTap>& rowTaps, std::uint8_t* out) {
+  std::vector<std::int64_t> acc(rowValues, 0);
+  for (const TTap& t : rowTaps) {
+    const std::int32_t* in = across + rowValues * static_cast<std::size_t>(t.Index);
+    for (std::size_t i = 0; i < rowValues; ++i)
+      acc[i] += static_cast<std::int64_t>(t.Weight) * in[i];
+  }
+  for (std::size_t i = 0; i < rowValues; ++i)
+    out[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(acc[i] / 65536, 0, 255));
+}
+
+}  // namespace resample
 
 }  // namespace quillfen

@@ -19,11 +19,15 @@ struct TTap {
 /// each position's weights sum to 256; source positions clamped to the edges.
 std::vector<std::vector<TTap>> LanczosTaps(int dst, int src);
 
+/// Which loops do the work: the plain ones, or the fast ones (SSE2 where the machine has
+/// it), which give exactly the same pixels.
+enum class TResampleKernel { Plain, Fast };
+
 /// Draws all of `source` into the rectangle (left, top, width, height) of `dest`, resampled
 /// with the Lanczos filter; the pixels replace what was there (no blending), alpha included.
 /// At equal size the pixels are copied unchanged. The rectangle must lie inside `dest`;
 /// throws Error otherwise or when either image is empty.
 void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
-                     const TBitmap32& source);
+                     const TBitmap32& source, TResampleKernel kernel = TResampleKernel::Fast);
 
 }  // namespace quillfen

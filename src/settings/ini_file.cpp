@@ -206,6 +206,12 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+  // A line break would end the line early and let a value write keys of its own.
+  const auto hasBreak = [](const std::string& t) { return t.find_first_of("\r\n") != t.npos; };
+  if (hasBreak(section) || hasBreak(key) || hasBreak(value) || key.find('=') != key.npos ||
+      section.find(']') != section.npos || Trim(key).empty())
+    throw Error("Cannot write the settings file " + FPath + ": invalid entry [" + section + "] " +
+                key);
   const std::string text = key + "=" + value;
   std::optional<std::size_t> lastInSection;
   bool sectionSeen = false;

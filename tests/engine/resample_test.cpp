@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -78,10 +79,12 @@ class StretchMatchesReference : public testing::TestWithParam<StretchCase> {};
 TEST_P(StretchMatchesReference, PixelForPixel) {
   const StretchCase& c = GetParam();
   const TBitmap32 src = Noise(c.srcW, c.srcH, static_cast<unsigned>(c.srcW * 31 + c.dstW));
-  TBitmap32 dest(c.dstW, c.dstH);
-  StretchTransfer(dest, 0, 0, c.dstW, c.dstH, src);
   const TBitmap32 expected = ReferenceStretch(src, c.dstW, c.dstH);
-  ASSERT_TRUE(dest.SamePixels(expected));
+  for (TResampleKernel kernel : {TResampleKernel::Plain, TResampleKernel::Fast}) {
+    TBitmap32 dest(c.dstW, c.dstH);
+    StretchTransfer(dest, 0, 0, c.dstW, c.dstH, src, kernel);
+    ASSERT_TRUE(dest.SamePixels(expected)) << "kernel " << static_cast<int>(kernel);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(OddSizes, StretchMatchesReference,
@@ -91,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(OddSizes, StretchMatchesReference,
                                          StretchCase{101, 3, 7, 3},    // one axis unchanged
                                          StretchCase{1, 1, 5, 3},      // single pixel
                                          StretchCase{257, 5, 1, 1}));  // to one pixel
+
+TEST(Stretch, FastAndPlainKernelsAgreeOnLargerPictures) {
+  for (auto [sw, sh, dw, dh] :
+       {std::array{1203, 301, 401, 97}, std::array{97, 61, 512, 333}, std::array{2000, 9, 7, 40}}) {
+    const TBitmap32 src = Noise(sw, sh, static_cast<unsigned>(sw + dh));
+    TBitmap32 plain(dw, dh), fast(dw, dh);
+    StretchTransfer(plain, 0, 0, dw, dh, src, TResampleKernel::Plain);
+    StretchTransfer(fast, 0, 0, dw, dh, src, TResampleKernel::Fast);
+    ASSERT_TRUE(plain.SamePixels(fast)) << sw << "x" << sh << " -> " << dw << "x" << dh;
+  }
+}
 
 TEST(Stretch, EqualSizeCopiesUnchangedIntoTheRectangle) {
   const TBitmap32 src = Noise(5, 4, 7);

@@ -63,6 +63,16 @@ TEST(IniFile, WritesKeepOtherLinesInPlaceAndGoToTheFileAtOnce) {
   EXPECT_EQ(again.ReadString("MAIN", "b", ""), "text");
 }
 
+TEST(IniFile, RefusesEntriesThatWouldBreakTheLineStructure) {
+  TempDir dir;
+  TIniFile ini(dir.File("e.ini"));
+  ini.WriteString("Destination", "DestDir", "/photos/web");
+  EXPECT_THROW(ini.WriteString("Destination", "DestDir", "x\n[Main]\nSetting=evil.ini"), Error);
+  EXPECT_THROW(ini.WriteString("Main", "a=b", "1"), Error);
+  EXPECT_THROW(ini.WriteString("Ma]in", "a", "1"), Error);
+  EXPECT_EQ(ReadFile(dir.File("e.ini")), "[Destination]\nDestDir=/photos/web\n");
+}
+
 TEST(IniFile, DecimalsUseTheGivenNumberFormat) {
   TempDir dir;
   const std::string path = dir.File("d.ini");

@@ -1,0 +1,115 @@
+#include "effects/frame_layers.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "effects/blur.h"
+#include "effects/convolve.h"
+#include "effects/frame_margins.h"
+#include "image/draw.h"
+
+namespace quillfen {
+namespace {
+
+TFrameDecorationLayer* FindRole(TImageView& view, TFrameDecorationLayer::TRole role) {
+  for (std::size_t i = 0; i < view.Layers.Count(); ++i) {
+    auto* layer = dynamic_cast<TFrameDecorationLayer*>(&view.Layers[i]);
+    if (layer != nullptr && layer->Role == role) return layer;
+  }
+  return nullptr;
+}
+
+TBitmapLayer& FindOrAdd(TImageView& view, TFrameDecorationLayer::TRole role) {
+  if (TFrameDecorationLayer* layer = FindRole(view, role)) return *layer;
+  return view.Layers.Add<TFrameDecorationLayer>(role);
+}
+
+// A transparent image of width x height, drawn blended at master alpha 255 exactly over the
+// picture.
+void ResetLayer(TBitmapLayer& layer, int width, int height) {
+  layer.Bitmap.SetSize(width, height);
+  layer.Bitmap.DrawMode = TDrawMode::Blend;
+  layer.Bitmap.CombineMode = TCombineMode::Blend;
+  layer.Bitmap.MasterAlpha = 255;
+  layer.Scaled = true;
+  layer.Location = TFloatRect{0, 0, static_cast<float>(width), static_cast<float>(height)};
+}
+
+TColor32 WithAlpha(TColor32 color, int alpha) {
+  const auto a = static_cast<TColor32>(std::clamp(alpha, 0, 255));
+  return (color & 0x00FFFFFFu) | (a << 24);
+}
+
+// Fills a rectangle given in 64-bit corners (margins may be huge): every corner is first
+// limited to the image, which leaves the clipped area as it is.
+void FillBand(TBitmap32& image, std::int64_t left, std::int64_t top, std::int64_t right,
+              std::int64_t bottom, TColor32 color) {
+  const std::int64_t w = image.Width();
+  const std::int64_t h = image.Height();
+  FillRect(image,
+           TRect{static_cast<int>(std::clamp<std::int64_t>(left, 0, w)),
+                 static_cast<int>(std::clamp<std::int64_t>(top, 0, h)),
+                 static_cast<int>(std::clamp<std::int64_t>(right, 0, w)),
+                 static_cast<int>(std::clamp<std::int64_t>(bottom, 0, h))},
+           color);
+}
+
+void DrawBlurredBackground(const TFrameSettings& s, const TBitmap32& picture, TBitmap32& layer) {
+  CopyBitmap32(layer, picture, false);
+  GaussianBlur(layer, static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxFrameBlur)));
+  const TMargins& m = s.BigMargins;
+  const std::int64_t w = picture.Width();
+  const std::int64_t h = picture.Height();
+  FillBand(layer, m.Left, m.Top, w - m.Right, h - m.Bottom, 0);
+}
+
+void DrawBigFrame(const TFrameSettings& s, TBitmap32& layer) {
+  const TColor32 c = WithAlpha(s.BigColor, s.TransValue);
+  const TMargins& m = s.BigMargins;
+  const std::int64_t w = layer.Width();
+  const std::int64_t h = layer.Height();
+  FillBand(layer, 0, 0, w, m.Top, c);
+  FillBand(layer, 0, 0, m.Left, h, c);
+  FillBand(layer, w - m.Right, 0, w, h, c);
+  FillBand(layer, 0, h - m.Bottom, w, h, c);
+}
+
+void DrawSmallFrame(const TFrameSettings& s, TBitmap32& layer) {
+  const TColor32 c = WithAlpha(s.SmallColor, s.TransValueSmall);
+  const TMargins& big = s.BigMargins;
+  const TMargins& small = s.SmallMargins;
+  const std::int64_t d = s.SmallDistancePx;
+  // The big band's inner rectangle grown by the distance on every side.
+  const std::int64_t x1 = std::int64_t{big.Left} - d;
+  const std::int64_t y1 = std::int64_t{big.Top} - d;
+  const std::int64_t x2 = std::int64_t{layer.Width()} - big.Right + d;
+  const std::int64_t y2 = std::int64_t{layer.Height()} - big.Bottom + d;
+  FillBand(layer, x1, y1, x2, y1 + small.Top, c);
+  FillBand(layer, x1, y1, x1 + small.Left, y2, c);
+  FillBand(layer, x2 - small.Right, y1, x2, y2, c);
+  FillBand(layer, x1, y2 - small.Bottom, x2, y2, c);
+}
+
+}  // namespace
+
+TFrameLayers FindFrameLayers(TImageView& view) {
+  return TFrameLayers{FindRole(view, TFrameDecorationLayer::TRole::Blur),
+                      FindRole(view, TFrameDecorationLayer::TRole::Frame)};
+}
+
+TFrameLayers UpdateFrameLayers(TFrameSettings& settings, TImageView& view) {
+  const TBitmap32& picture = view.Bitmap;
+  const int w = picture.Width();
+  const int h = picture.Height();
+  ComputeFrameMargins(settings, w, h);
+  TBitmapLayer& blur = FindOrAdd(view, TFrameDecorationLayer::TRole::Blur);
+  TBitmapLayer& frame = FindOrAdd(view, TFrameDecorationLayer::TRole::Frame);
+  ResetLayer(blur, w, h);
+  ResetLayer(frame, w, h);
+  if (settings.Inside && settings.Blur) DrawBlurredBackground(settings, picture, blur.Bitmap);
+  if (settings.BigFrame) DrawBigFrame(settings, frame.Bitmap);
+  if (settings.SmallFrame) DrawSmallFrame(settings, frame.Bitmap);
+  return TFrameLayers{&blur, &frame};
+}
+
+}  // namespace quillfen

@@ -1,0 +1,198 @@
+#include "effects/text_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "effects/blur.h"
+#include "effects/text_draw.h"
+
+namespace quillfen {
+namespace {
+
+// Shadows are blurred with this many box passes along rows and again along columns.
+constexpr int kShadowPasses = 3;
+
+// Truncates a single-precision size or position toward zero into a range where every later
+// sum stays exact in 64 bits.
+std::int64_t TruncFloat(float v) {
+  constexpr float kLimit = 1e15f;
+  if (!(v > -kLimit)) return static_cast<std::int64_t>(-kLimit);
+  if (v > kLimit) return static_cast<std::int64_t>(kLimit);
+  return static_cast<std::int64_t>(v);
+}
+
+TFontRequest RequestOf(const TLayerFont& font) {
+  return {font.Name, font.Size, font.Style.Bold, font.Style.Italic, font.Style.Underline};
+}
+
+std::int64_t PlaceX(std::uint8_t align, std::int64_t areaWidth, std::int64_t blockWidth,
+                    std::int64_t offset) {
+  switch (align) {
+    case kAlignRight:
+      return areaWidth - blockWidth - offset;
+    case kAlignCenter:
+      return (areaWidth - blockWidth) / 2;
+    default:
+      return offset;
+  }
+}
+
+std::int64_t PlaceY(std::uint8_t align, std::int64_t areaHeight, std::int64_t blockHeight,
+                    std::int64_t offset) {
+  switch (align) {
+    case kAlignMiddle:
+      return (areaHeight - blockHeight) / 2;
+    case kAlignBottom:
+      return areaHeight - blockHeight - offset;
+    default:
+      return offset;
+  }
+}
+
+// x of a line of width lineWidth inside a block of width blockWidth.
+std::int64_t LineX(std::uint8_t align, std::int64_t blockWidth, int lineWidth) {
+  switch (align) {
+    case kAlignRight:
+      return blockWidth - lineWidth;
+    case kAlignCenter:
+      return (blockWidth - lineWidth) / 2;
+    default:
+      return 0;
+  }
+}
+
+// Resets `block` to the size of `place`, keeping all of it, or, when clipping, only the part
+// that lies in the image plus `margin` pixels on every side.
+void ResetBlock(TScratchBlock& block, const TBlockPlace& place, int imageWidth, int imageHeight,
+                bool clip, std::int64_t margin, TColor32 fill) {
+  if (!clip) {
+    block.Reset(place.Width, place.Height, 0, 0, place.Width, place.Height, fill);
+    return;
+  }
+  block.Reset(place.Width, place.Height, -place.X - margin, -place.Y - margin,
+              imageWidth - place.X + margin, imageHeight - place.Y + margin, fill);
+}
+
+}  // namespace
+
+TDFLayer::TDFLayer() = default;
+
+void TDFLayer::Redraw() {
+  if (!NeedsRedraw) return;
+  const float w = Location.Right - Location.Left;
+  const float h = Location.Bottom - Location.Top;
+  Bitmap.SetSize(static_cast<int>(std::clamp<std::int64_t>(TruncFloat(w), 0, INT32_MAX)),
+                 static_cast<int>(std::clamp<std::int64_t>(TruncFloat(h), 0, INT32_MAX)));
+  NeedsRedraw = false;
+}
+
+std::vector<std::string> SplitCaptionLines(const std::string& text) {
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t cr = text.find('\r', start);
+    if (cr == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, cr - start));
+    start = cr + 1;
+  }
+}
+
+TTextLayout LayoutCaption(const TDFLayerText& layer, int width, int height,
+                          TTextRenderer& renderer) {
+  TTextLayout layout;
+  const TFontRequest font = RequestOf(layer.Font);
+  layout.Lines = SplitCaptionLines(layer.Text);
+  layout.LineHeight = renderer.TextExtent(font, "Wg").Height;
+  const auto n = static_cast<float>(layout.Lines.size());
+  float blockHeight = static_cast<float>(layout.LineHeight) * n - 1;
+  float blockWidth = 0;
+  for (const std::string& line : layout.Lines) {
+    layout.LineWidths.push_back(renderer.TextExtent(font, line).Width);
+    blockWidth =
+        std::max(blockWidth, static_cast<float>(renderer.TextExtent(font, line + "  ").Width));
+  }
+  const TLayerShadow& shadow = layer.Shadow;
+  if (shadow.Enabled) {
+    const float r = static_cast<float>(shadow.BlurRadius);
+    blockWidth += static_cast<float>(shadow.OffsetX) + 4 * r;
+    blockHeight += static_cast<float>(shadow.OffsetY) + r + 1;
+  }
+  auto place = [&](std::int64_t w, std::int64_t h) {
+    TBlockPlace p;
+    p.Width = std::max<std::int64_t>(0, w);
+    p.Height = std::max<std::int64_t>(0, h);
+    p.X = PlaceX(layer.HorzAlign, width, p.Width, layer.OffsetX);
+    p.Y = PlaceY(layer.VertAlign, height, p.Height, layer.OffsetY);
+    return p;
+  };
+  layout.Text = place(TruncFloat(blockWidth + 0.5f), TruncFloat(blockHeight + 0.5f));
+  if (shadow.Enabled)
+    layout.Shadow = place(TruncFloat(blockWidth + 0.5f), TruncFloat(blockHeight + 4));
+  return layout;
+}
+
+TDFLayerText::TDFLayerText(std::shared_ptr<TTextRenderer> renderer)
+    : FRenderer(renderer ? std::move(renderer) : std::make_shared<TTextRenderer>()) {
+  Scaled = true;
+  Bitmap.DrawMode = TDrawMode::Blend;
+  Bitmap.MasterAlpha = 255;
+  Location = {0, 0, 128, 128};
+  Bitmap.SetSize(128, 128);
+  NeedsRedraw = true;
+  Redraw();
+}
+
+void TDFLayerText::Redraw() { Draw(true); }
+
+void TDFLayerText::RedrawUnclipped() { Draw(false); }
+
+void TDFLayerText::Draw(bool clipToImage) {
+  if (!NeedsRedraw) return;
+  TDFLayer::Redraw();
+  try {
+    const int aw = Bitmap.Width();
+    const int ah = Bitmap.Height();
+    const TTextLayout layout = LayoutCaption(*this, aw, ah, *FRenderer);
+    const std::int64_t h = layout.LineHeight;
+    TLinePaint paint{RequestOf(Font), Shadow.Color, Shadow.Alpha, AALevel};
+
+    if (Shadow.Enabled) {
+      const int r = Shadow.BlurRadius;
+      TScratchBlock s;
+      ResetBlock(s, layout.Shadow, aw, ah, clipToImage,
+                 std::int64_t{std::max(r, 0)} * kShadowPasses, Shadow.Color & 0x00FFFFFF);
+      for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+        const std::int64_t y = 4 + h * static_cast<std::int64_t>(i);
+        std::int64_t x = 0;
+        if (HorzAlign == kAlignRight || HorzAlign == kAlignCenter)
+          x = LineX(HorzAlign, s.Width, layout.LineWidths[i]) - Shadow.OffsetX;
+        RenderTextLine(s, x + Shadow.OffsetX, y + Shadow.OffsetY, layout.Lines[i], paint,
+                       *FRenderer);
+      }
+      if (r > 0) BoxBlur(s.Pixels, r, kShadowPasses);
+      MergeBlock(Bitmap, s, layout.Shadow.X, layout.Shadow.Y);
+    }
+
+    TScratchBlock t;
+    ResetBlock(t, layout.Text, aw, ah, clipToImage, 0, Font.Color & 0x00FFFFFF);
+    paint.Color = Font.Color;
+    paint.Alpha = Font.Alpha;
+    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+      std::int64_t x = LineX(HorzAlign, t.Width, layout.LineWidths[i]);
+      if (Shadow.Enabled && (HorzAlign == kAlignRight || HorzAlign == kAlignCenter))
+        x -= Shadow.OffsetX;
+      RenderTextLine(t, x, h * static_cast<std::int64_t>(i), layout.Lines[i], paint, *FRenderer);
+    }
+    MergeBlock(Bitmap, t, layout.Text.X, layout.Text.Y);
+  } catch (...) {
+    Bitmap.Clear(0);
+    throw;
+  }
+  NeedsRedraw = false;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,228 @@
+#include "engine/batch_run.h"
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "engine/source_loader.h"
+#include "image/error.h"
+
+namespace fs = std::filesystem;
+
+namespace quillfen {
+namespace {
+
+using TKind = TFileOutcome::TKind;
+
+// One file of a run: its row, its source and, once named, its target.
+struct TJob {
+  std::size_t Index = 0;
+  std::string Source;
+  std::string Target;
+  bool Named = false;      // the target was given before the render
+  std::string SkipReason;  // set: not rendered at all
+};
+
+// The parts of a run that workers share, guarded by one mutex.
+class TRunState {
+ public:
+  TRunState(TFileList& list, TBatchObserver& observer, std::size_t count)
+      : FList(list), FObserver(observer), FOutcomes(count), FDone(count, false) {}
+
+  std::mutex Lock;
+  std::atomic<bool> Stop{false};
+  std::exception_ptr FirstError;
+  std::size_t FirstErrorIndex = SIZE_MAX;
+
+  TBatchObserver& Observer() { return FObserver; }
+  void Started(std::size_t index, const std::string& source) {
+    std::lock_guard guard(Lock);
+    FObserver.FileStarted(index, source);
+  }
+  void SetRowSizes(std::size_t index, const TBitmap32& picture) {
+    std::lock_guard guard(Lock);
+    if (index < FList.Rows().size()) FList.SetRowSizes(index, picture);
+  }
+  void Finished(std::size_t index, TFileOutcome outcome) {
+    std::lock_guard guard(Lock);
+    FObserver.FileFinished(index, outcome);
+    FOutcomes[index] = std::move(outcome);
+    FDone[index] = true;
+    if (FObserver.AbortRequested()) {
+      FAborted = true;
+      Stop = true;
+    }
+  }
+  void Failed(std::size_t index, std::exception_ptr error) {
+    std::lock_guard guard(Lock);
+    if (index < FirstErrorIndex) {
+      FirstError = error;
+      FirstErrorIndex = index;
+    }
+    Stop = true;
+  }
+  TRunReport Report(const TMessageTable& messages) {
+    TRunReport report;
+    report.Aborted = FAborted;
+    for (std::size_t i = 0; i < FOutcomes.size(); ++i) {
+      if (!FDone[i]) continue;
+      const TFileOutcome& o = FOutcomes[i];
+      report.Written += o.Kind == TKind::Written;
+      report.Skipped += o.Kind == TKind::Skipped;
+      report.Failed += o.Kind == TKind::Failed;
+      report.Files.push_back(o);
+    }
+    report.FinalMessage =
+        messages.Format(FAborted ? TMessage::Str8 : TMessage::Str3, std::to_string(report.Written));
+    return report;
+  }
+
+ private:
+  TFileList& FList;
+  TBatchObserver& FObserver;
+  std::vector<TFileOutcome> FOutcomes;
+  std::vector<bool> FDone;
+  bool FAborted = false;
+};
+
+// Writes the rendered JPEG to its target through a temporary name in the target's folder,
+// creating missing folders. A failure is the file's outcome, never an exception.
+void WriteTarget(TRenderContext& ctx, TFileOutcome& outcome) {
+  std::error_code ec;
+  const fs::path folder = fs::path(outcome.Target).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  try {
+    WriteFileAtomically(outcome.Target, ctx.Jpeg);
+    outcome.Kind = TKind::Written;
+    outcome.OutputBytes = static_cast<std::int64_t>(ctx.Jpeg.size());
+  } catch (const Error& e) {
+    outcome.Kind = TKind::Failed;
+    outcome.Message = e.what();
+  }
+  fs::remove(ctx.TempFileName(), ec);
+}
+
+// Loads, renders and writes one file. Errors of the load and the render are thrown; the
+// target comes from `name` (called after the render) unless the job was named before.
+template <class NameFn>
+TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const TJob& job,
+                         TRunState& state, NameFn&& name) {
+  TFileOutcome outcome;
+  outcome.Source = job.Source;
+  outcome.Target = job.Target;
+  outcome.InputBytes = FileSizeOf(job.Source);
+  if (!job.SkipReason.empty()) {
+    outcome.Kind = TKind::Skipped;
+    outcome.Message = job.SkipReason;
+    return outcome;
+  }
+  ctx.FSource = TBitmap32();
+  LoadSourceImage(ctx, job.Source, state.Observer());
+  if (ctx.FSource.Empty()) throw Error(job.Source + "\rcould not be loaded");
+  state.SetRowSizes(job.Index, ctx.FSource);
+  ctx.Recipe = recipe.Render;
+  ctx.FrameSettings = recipe.Frame;
+  ctx.TextOptions.Settings = recipe.Text;
+  ctx.RenderImage(false);
+  outcome.SizeText =
+      std::to_string(ctx.View.Bitmap.Width()) + " x " + std::to_string(ctx.View.Bitmap.Height());
+  outcome.NewSizeText = ctx.NewSizeText;
+  outcome.Quality = ctx.Recipe.JPGQual;
+  if (!job.Named) outcome.Target = name();
+  if (outcome.Target.empty()) {
+    outcome.Kind = TKind::Skipped;
+    outcome.Message = "not replaced";
+    return outcome;
+  }
+  WriteTarget(ctx, outcome);
+  return outcome;
+}
+
+// Gives every job its target in list order, asking the overwrite questions in that order.
+// A name given twice in one run counts as existing for the later file; when that one may
+// replace it, the earlier file is not written at all, so the end result is the same as
+// writing both in turn.
+void NameAll(std::vector<TJob>& jobs, TConvertOptions& options, TBatchObserver& observer,
+             const TMessageTable& messages) {
+  std::vector<std::pair<std::string, std::size_t>> given;  // normalised target -> job
+  for (TJob& job : jobs) {
+    const std::string target = options.AssignTargetFileName(job.Source);
+    const std::string key = fs::absolute(target).lexically_normal().string();
+    auto earlier =
+        std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == key; });
+    std::string confirmed;
+    if (earlier != given.end()) {
+      if (observer.AskOverwrite(target, messages.Format(TMessage::Str5, target))) {
+        confirmed = target;
+        jobs[earlier->second].SkipReason = "replaced by " + job.Source + " in this run";
+        earlier->second = job.Index;
+      }
+    } else {
+      confirmed = TConvertOptions::ConfirmTarget(job.Source, target, observer, messages);
+      if (!confirmed.empty()) given.emplace_back(key, job.Index);
+    }
+    job.Named = true;
+    job.Target = confirmed;
+    if (confirmed.empty()) job.SkipReason = target + " exists; not replaced";
+  }
+}
+
+void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRecipe& recipe,
+             const TMessageTable& messages, TRunState& state, const TBatchOptions& batch) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    TRenderContext ctx(messages);
+    while (!state.Stop) {
+      const std::size_t i = next++;
+      if (i >= jobs.size()) return;
+      const TJob& job = jobs[i];
+      state.Started(job.Index, job.Source);
+      try {
+        auto name = [&] {
+          std::lock_guard guard(state.Lock);
+          return options.GetTargetFileName(job.Source, state.Observer(), messages);
+        };
+        state.Finished(job.Index, ConvertFile(ctx, recipe, job, state, name));
+      } catch (const std::exception& e) {
+        if (batch.StopOnError) {
+          state.Failed(job.Index, std::current_exception());
+          return;
+        }
+        TFileOutcome failed;
+        failed.Source = job.Source;
+        failed.Target = job.Target;
+        failed.Message = e.what();
+        state.Finished(job.Index, std::move(failed));
+      }
+    }
+  };
+  const int jobsWanted = batch.NameFirst ? std::max(batch.Jobs, 1) : 1;
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(jobsWanted),
+                                                  std::max<std::size_t>(jobs.size(), 1));
+  if (count == 1) {
+    worker();
+    return;
+  }
+  std::vector<std::jthread> threads;
+  for (std::size_t t = 0; t < count; ++t) threads.emplace_back(worker);
+}
+
+}  // namespace
+
+TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRenderRecipe& recipe,
+                         const TMessageTable& messages, TBatchObserver& observer,
+                         const TBatchOptions& batch) {
+  std::vector<TJob> jobs;
+  for (std::size_t i = 0; i < list.Rows().size(); ++i)
+    jobs.push_back(TJob{i, list.Rows()[i].Caption, "", false, ""});
+  TRunState state(list, observer, jobs.size());
+  if (batch.NameFirst) NameAll(jobs, options, observer, messages);
+  RunJobs(jobs, options, recipe, messages, state, batch);
+  if (state.FirstError) std::rethrow_exception(state.FirstError);
+  return state.Report(messages);
+}
+
+}  // namespace quillfen

@@ -1,0 +1,50 @@
+#include "naming/target_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillfen {
+namespace {
+
+// An open file descriptor, closed when it goes.
+class TFileHandle {
+ public:
+  explicit TFileHandle(int fd) : FFd(fd) {}
+  ~TFileHandle() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  bool IsOpen() const { return FFd >= 0; }
+  int Get() const { return FFd; }
+
+ private:
+  int FFd;
+};
+
+}  // namespace
+
+TTargetState CheckTarget(const std::string& sourcePath, const std::string& targetPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(targetPath, ec))) return TTargetState::Free;
+  if (fs::equivalent(sourcePath, targetPath, ec) && !ec) return TTargetState::IsSource;
+  return TTargetState::Exists;
+}
+
+bool CopyFileDate(const std::string& sourcePath, const std::string& targetPath) {
+  struct stat source {};
+  if (::stat(sourcePath.c_str(), &source) != 0) return false;
+  // Non-blocking so that a FIFO put in the target's place cannot hang the run.
+  const TFileHandle target(
+      ::open(targetPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!target.IsOpen()) return false;
+  const struct timespec times[2] = {source.st_mtim, source.st_mtim};
+  return ::futimens(target.Get(), times) == 0;
+}
+
+}  // namespace quillfen

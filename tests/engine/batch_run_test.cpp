@@ -1,0 +1,181 @@
+#include "engine/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "codec/jpeg_codec.h"
+#include "image/error.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+namespace fs = std::filesystem;
+using TKind = TFileOutcome::TKind;
+
+// Answers overwrite questions from a script and asks for an abort after a given file.
+class ScriptedObserver : public TBatchObserver {
+ public:
+  bool Answer = false;
+  std::size_t AbortAfter = SIZE_MAX;
+  std::vector<std::string> Questions;
+  std::vector<std::string> Messages;
+  std::size_t Finished = 0;
+
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  bool AskOverwrite(const std::string& path, const std::string&) override {
+    Questions.push_back(path);
+    return Answer;
+  }
+  void FileFinished(std::size_t, const TFileOutcome&) override { ++Finished; }
+  bool AbortRequested() override { return Finished >= AbortAfter; }
+};
+
+class BatchRun : public testing::Test {
+ protected:
+  // Small JPEG sources named a.jpg, b.jpg, ... in the temporary folder.
+  std::vector<std::string> MakeSources(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+      TBitmap32 picture(40 + i, 30, Color32(static_cast<std::uint8_t>(50 * i), 120, 200));
+      names.push_back(dir.File(std::string(1, static_cast<char>('a' + i)) + ".jpg"));
+      SaveJpegFile(picture, names.back(), 90);
+    }
+    list.AddFiles(names);
+    return names;
+  }
+  TConvertSettings IntoFolder(const std::string& folder) {
+    TConvertSettings s;
+    s.DirSource = false;
+    s.DirFixed = true;
+    s.DestDir = folder;
+    return s;
+  }
+
+  test::TempDir dir;
+  TFileList list;
+  TRenderRecipe recipe;
+  TMessageTable messages;
+  ScriptedObserver observer;
+};
+
+TEST_F(BatchRun, EmptyListTouchesNothingAndFinishesWithZero) {
+  TConvertOptions options{TConvertSettings{}};
+  const TRunReport report = RunConversion(list, options, recipe, messages, observer);
+  EXPECT_EQ(report.Written, 0);
+  EXPECT_EQ(report.FinalMessage, "Finished\n0 Files(s) converted");
+}
+
+TEST_F(BatchRun, DeclinedOverwriteSkipsOneFileAndCountsTheOthers) {
+  const auto sources = MakeSources(3);
+  const std::string out = dir.File("out/web");
+  TConvertOptions options(IntoFolder(out));
+  fs::create_directories(out);
+  test::WriteFile(out + "/comp_b.jpg", "keep me");
+  const TRunReport report = RunConversion(list, options, recipe, messages, observer);
+  EXPECT_EQ(report.Written, 2);
+  EXPECT_EQ(report.Skipped, 1);
+  EXPECT_EQ(report.FinalMessage, "Finished\n2 Files(s) converted");
+  EXPECT_EQ(observer.Questions, (std::vector<std::string>{out + "/comp_b.jpg"}));
+  EXPECT_EQ(test::ReadFile(out + "/comp_b.jpg"), "keep me");
+  TBitmap32 written;
+  LoadJpegFile(written, out + "/comp_c.jpg");
+  EXPECT_EQ(written.Width(), 42);
+  EXPECT_EQ(list.Rows()[2].SizeText, "42 x 30");
+  EXPECT_FALSE(list.Rows()[2].KBText.empty());
+}
+
+TEST_F(BatchRun, MissingFolderLevelsAreCreated) {
+  MakeSources(1);
+  const std::string out = dir.File("new/deeper");
+  TConvertOptions options(IntoFolder(out));
+  EXPECT_EQ(RunConversion(list, options, recipe, messages, observer).Written, 1);
+  EXPECT_TRUE(fs::exists(out + "/comp_a.jpg"));
+}
+
+TEST_F(BatchRun, AbortFinishesTheFileInHandAndLeavesTheRest) {
+  MakeSources(5);
+  observer.AbortAfter = 2;
+  TConvertOptions options(IntoFolder(dir.File("out")));
+  const TRunReport report = RunConversion(list, options, recipe, messages, observer);
+  EXPECT_TRUE(report.Aborted);
+  EXPECT_EQ(report.FinalMessage, "Aborted\n2 Files(s) converted");
+  EXPECT_TRUE(fs::exists(dir.File("out/comp_b.jpg")));
+  EXPECT_FALSE(fs::exists(dir.File("out/comp_c.jpg")));
+}
+
+TEST_F(BatchRun, DeletedSourceStopsTheDesktopRunButNotTheCommandLine) {
+  const auto sources = MakeSources(3);
+  fs::remove(sources[1]);
+  TConvertOptions stopping(IntoFolder(dir.File("stop")));
+  EXPECT_THROW(RunConversion(list, stopping, recipe, messages, observer), Error);
+  EXPECT_TRUE(fs::exists(dir.File("stop/comp_a.jpg")));
+  EXPECT_FALSE(fs::exists(dir.File("stop/comp_c.jpg")));
+
+  TConvertOptions going(IntoFolder(dir.File("go")));
+  TBatchOptions batch;
+  batch.StopOnError = false;
+  batch.NameFirst = true;
+  const TRunReport report = RunConversion(list, going, recipe, messages, observer, batch);
+  EXPECT_EQ(report.Written, 2);
+  ASSERT_EQ(report.Failed, 1);
+  EXPECT_EQ(report.Files[1].Kind, TKind::Failed);
+  EXPECT_NE(report.Files[1].Message.find("does not exist"), std::string::npos);
+}
+
+TEST_F(BatchRun, SameNameTwiceInOneRunAsksAndKeepsTheLaterFile) {
+  MakeSources(1);
+  TBitmap32 other(17, 9, 0xFF00FF00);
+  SaveJpegFile(other, dir.File("a.jpeg"), 90);
+  list.AddFiles({dir.File("a.jpeg")});
+  TConvertOptions options(IntoFolder(dir.File("out")));
+  observer.Answer = true;
+  TBatchOptions batch;
+  batch.NameFirst = true;
+  batch.Jobs = 2;
+  const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
+  EXPECT_EQ(observer.Questions.size(), 1u);
+  EXPECT_EQ(report.Written, 1);
+  TBitmap32 written;
+  LoadJpegFile(written, dir.File("out/comp_a.jpg"));
+  EXPECT_EQ(written.Width(), 17);
+}
+
+TEST_F(BatchRun, ParallelRunWritesTheSameBytesToTheSameNames) {
+  std::vector<std::string> photos;
+  for (const auto& e : fs::directory_iterator(test::TestData("photos")))
+    photos.push_back(e.path().string());
+  std::sort(photos.begin(), photos.end());
+  list.AddFiles(photos);
+  recipe.Render.Resize = true;
+  recipe.Render.ResizeWidth = recipe.Render.ResizeHeight = 1600;
+  recipe.Render.Reduce = true;
+  recipe.Render.ReduceToKB = 300;
+  auto run = [&](int jobs, const std::string& folder) {
+    TConvertSettings s = IntoFolder(dir.File(folder));
+    s.NamePrefix = false;
+    s.NameCounter = true;
+    s.NumberName = "img_###";
+    TConvertOptions options(s);
+    TBatchOptions batch;
+    batch.Jobs = jobs;
+    batch.NameFirst = true;
+    batch.StopOnError = false;
+    const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
+    EXPECT_EQ(report.Written, static_cast<int>(photos.size()));
+    return options.Settings().StartCounting;
+  };
+  EXPECT_EQ(run(1, "one"), run(2, "two"));
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "img_%03zu.jpg", i);
+    const std::string one = test::ReadFile(dir.File(std::string("one/") + name));
+    ASSERT_FALSE(one.empty()) << name;
+    EXPECT_EQ(one, test::ReadFile(dir.File(std::string("two/") + name))) << name;
+    EXPECT_LE(one.size(), 300u * 1024);
+  }
+}
+
+}  // namespace
+}  // namespace quillfen
