@@ -2,6 +2,7 @@
 # Prints the seed folders of a fuzz target, one a line (folders of ../shared/testdata).
 data="$(cd "$(dirname "$0")/.." && pwd)/../shared/testdata"
 case "$1" in
+  fuzz_exif) echo "$data/exif"; echo "$data/orientation"; echo "$data/tiff" ;;
   fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
   fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
   fuzz_frame) ;;  # settings text: no seed images
