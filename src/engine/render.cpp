@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "codec/exif_writer.h"
 #include "codec/jpeg_codec.h"
 #include "engine/quality_search.h"
 #include "engine/render_encoder.h"
@@ -23,6 +24,9 @@ void TRenderContext::SetLabels(int quality, std::size_t size) {
 
 void TRenderContext::Encode() {
   if (View.Bitmap.Empty()) throw Error("No image to save");
+  // The carried EXIF block describes the written picture's size.
+  if (MetadataFor(*this))
+    UpdatePixelSize(FExifData, View.Bitmap.Height(), View.Bitmap.Width());
   TRenderEncoder encoder(View.Bitmap,
                          Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
                          MetadataFor(*this));

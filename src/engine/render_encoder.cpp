@@ -1,12 +1,15 @@
 #include "engine/render_encoder.h"
 
+#include "codec/exif_writer.h"
+
 namespace quillfen {
 
 TRenderEncoder::TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata)
     : FPicture(picture), FCodec(codec), FMetadata(metadata) {}
 
 TJpegBytes TRenderEncoder::EncodeAt(int quality) const {
-  return EncodeJpeg(FPicture, quality, FCodec);
+  TJpegBytes encoded = EncodeJpeg(FPicture, quality, FCodec);
+  return FMetadata ? SpliceMetadata(*FMetadata, encoded) : encoded;
 }
 
 std::size_t TRenderEncoder::EncodedSize(int quality) {

@@ -35,6 +35,8 @@ void ClearDecorations(TRenderContext& ctx) {
   ctx.TextOptions.ForgetTextLayer();
 }
 
-const TimgData* MetadataFor(const TRenderContext&) { return nullptr; }
+const TimgData* MetadataFor(const TRenderContext& ctx) {
+  return ctx.FHasExif && ctx.Recipe.Exif ? &ctx.FExifData : nullptr;
+}
 
 }  // namespace quillfen

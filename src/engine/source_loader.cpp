@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
 #include "engine/render_stages.h"
 
@@ -19,9 +20,11 @@ std::string UpperExtension(const std::string& FileName) {
 
 void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd& frontEnd) {
   ClearDecorations(ctx);
+  ctx.FHasExif = ctx.FExifData.ReadMetadata(FileName);
   const std::string ext = UpperExtension(FileName);
   if (ext == ".JPG" || ext == ".JPEG") {
     LoadJpegFile(ctx.FSource, FileName);
+    ApplyExifOrientation(ctx.FSource, ctx.FExifData);
     return;
   }
   frontEnd.ShowMessage(ctx.Messages.Text(TMessage::Str1) + ext);
