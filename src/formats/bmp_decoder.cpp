@@ -159,6 +159,8 @@ void DecodeDirectRows(TByteReader& in, const TBmpHeader& h, std::size_t stride, 
   if ((masks[0] & masks[1]) | (masks[0] & masks[2]) | (masks[1] & masks[2]) |
       (masks[3] & (masks[0] | masks[1] | masks[2])))
     throw DecodeError(context, "the colour masks overlap");
+  if (h.BitCount != 24 && (masks[0] == 0 || masks[1] == 0 || masks[2] == 0))
+    throw DecodeError(context, "a colour mask is empty");
   const std::array<TMaskChannel, 4> channels{
       MakeChannel(masks[0], context), MakeChannel(masks[1], context),
       MakeChannel(masks[2], context), MakeChannel(masks[3], context)};
