@@ -23,8 +23,9 @@ TPictureSize ProbeJpegSize(TByteSpan data, const TDecodeContext& context) {
   if (in.Size() < 2 || in.U8() != 0xFF || in.U8() != 0xD8)
     throw DecodeError(context, "not a JPEG file");
   for (;;) {
-    if (in.Remaining() < 2) in.Truncated();
-    if (in.U8() != 0xFF) throw DecodeError(context, "damaged JPEG marker structure");
+    // Stray bytes before a marker are skipped, as libjpeg skips them.
+    while (in.U8() != 0xFF) {
+    }
     std::uint8_t marker = in.U8();
     while (marker == 0xFF) marker = in.U8();  // fill bytes
     const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
