@@ -17,9 +17,9 @@ namespace {
 
 // Files left out of the comparison, and why.
 const std::map<std::string, std::string> kExcluded = {
-    {"psd/devil_rgb8.psd", "ImageMagick cannot read it; compared with devil_rgb8.tif instead"},
-    {"psd/psdtools_32bit.psd", "32-bit float channels are not supported (a clear error)"},
-    {"psd/psdtools_4x4_8bit_lab.psd", "Lab colour is not supported (a clear error)"},
+    {"psd/devil_rgb8.psd", "ImageMagick cannot read it; checked in psd_test.cpp"},
+    {"psd/psdtools_32bit.psd", "32-bit float channels: refused, checked in psd_test.cpp"},
+    {"psd/psdtools_4x4_8bit_lab.psd", "Lab colour: refused, checked in psd_test.cpp"},
 };
 
 // How a file's pixels are compared.
