@@ -2,5 +2,9 @@
 # Prints the seed folders of a fuzz target, one a line (folders of ../shared/testdata).
 data="$(cd "$(dirname "$0")/.." && pwd)/../shared/testdata"
 case "$1" in
+  fuzz_bmp) echo "$data/bmp/g"; echo "$data/bmp/q"; echo "$data/bmp/b" ;;
+  fuzz_psd) echo "$data/psd" ;;
+  fuzz_psp) echo "$data/psp" ;;
+  fuzz_png_tiff) echo "$data/png"; echo "$data/tiff"; echo "$data/exif" ;;
   *) ;;
 esac
