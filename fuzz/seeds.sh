@@ -6,5 +6,7 @@ case "$1" in
   fuzz_psd) echo "$data/psd" ;;
   fuzz_psp) echo "$data/psp" ;;
   fuzz_png_tiff) echo "$data/png"; echo "$data/tiff"; echo "$data/exif" ;;
+  fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
+  fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
   *) ;;
 esac

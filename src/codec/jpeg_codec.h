@@ -1,5 +1,9 @@
 // The JPEG codec adapter: the library codec (LoadJpegFile, SaveJpegFile, SaveJpegStream) and
-// the internal codec object TJPEGImage, both over libjpeg-turbo's libjpeg API.
+// the internal codec object TJPEGImage, both over libjpeg-turbo's libjpeg API, plus the
+// in-memory encode that the quality search runs many times per picture.
+//
+// Every function here is reentrant: any thread may call them at the same time as long as each
+// call works on its own images, buffers and files. Nothing is cached between calls.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,8 @@
 namespace quillfen {
 
 /// A codec failure: the message is
-/// "Error <stage> image:\r<file>\rError: <libjpeg's text>\rIJL Error number: <number>".
+/// "Error <stage> image:\r<file>\rError: <libjpeg's text>\rIJL Error number: <number>",
+/// where the text and number come from libjpeg's message table.
 class EIJLError : public Error {
  public:
   EIJLError(const std::string& stage, const std::string& fileName, const std::string& text,
@@ -28,38 +33,65 @@ class EIJLError : public Error {
 /// A JPEG file or stream in memory.
 using TJpegBytes = std::vector<std::uint8_t>;
 
+/// Which encoder settings to use.
+/// - Library: the library codec's settings: baseline, 4:2:0 chroma, optimised Huffman tables.
+/// - Internal: the internal codec's: libjpeg's defaults with baseline quantisation tables and
+///   the standard Huffman tables.
+/// Both write a JFIF (APP0) header and three YCbCr components.
+enum class TJpegCodec { Library, Internal };
+
 /// Decodes the JPEG file FileName (extension .jpg or .jpeg, any case) into Target at full
-/// size. Greyscale spreads to red = green = blue; alpha is 255 except for four-component
-/// files without an Adobe marker (Y, Cb, Cr, alpha, premultiplied). Target is replaced only
-/// after a complete decode. Throws Error for a missing file or wrong extension and EIJLError
-/// for a codec failure, a damaged file included.
+/// size. Greyscale spreads to red = green = blue; alpha is 255. Four-component files with
+/// Adobe's marker (CMYK or YCCK) are turned into RGB as ImageMagick does; those without it are
+/// read as Y, Cb, Cr, alpha and premultiplied (colour * alpha + 1) div 256.
+/// Target is replaced only after a complete decode and keeps its drawing properties.
+/// Throws Error for a missing file ("<file>\rdoes not exist"), a wrong extension
+/// ("<file>\ris not a JPEG file") or a picture above kMaxPixels (refused before its memory is
+/// taken); EIJLError for a codec failure: stage "reading parameters of" for an unreadable or
+/// non-JPEG file, "reading" for damaged picture data, a truncated file included.
 void LoadJpegFile(TBitmap32& Target, const std::string& FileName);
 
-/// Encodes Source at Quality (1..100) into the file FileName. Throws Error("No image to
-/// save") for an empty Source before any file is created, EIJLError when encoding or
-/// writing fails.
+/// Encodes Source at Quality (1..100; 0 counts as 1) with the library codec's settings into
+/// the file FileName, created or replaced. Alpha is ignored. Throws Error("No image to save")
+/// for an empty Source before any file is created, EIJLError with stage "Saving" when
+/// encoding or writing fails; a failed save leaves no file behind and an existing FileName
+/// untouched (the data are written beside it and renamed into place).
 void SaveJpegFile(const TBitmap32& Source, const std::string& FileName, std::uint8_t Quality);
 
-/// Replaces Stream's content with the complete JPEG (FF D8 .. FF D9) of Source at Quality.
-/// The data must fit in width * height * 3 bytes; when it would not, throws EIJLError with
-/// the stage "Saving to stream" and never writes past that limit.
+/// Replaces Stream's content with the complete JPEG (FF D8 .. FF D9) of Source at Quality,
+/// library codec settings. The data must fit in width * height * 3 bytes; when they would
+/// not, throws EIJLError with stage "Saving to stream" without writing past that limit, and
+/// Stream is left empty. Throws Error("No image to save") for an empty Source.
 void SaveJpegStream(const TBitmap32& Source, TJpegBytes& Stream, std::uint8_t Quality);
 
-/// Decodes JPEG data in memory as the picture loader does for the internal codec: full size,
-/// 24-bit colour, alpha 255. `name` only appears in messages.
+/// Encodes Source at Quality (clamped to 1..100) with the chosen settings into memory, with
+/// no size limit. This is "the encoded size at quality q" of the quality search (the result's
+/// size) and the data the saves write. Throws Error("No image to save") for an empty Source
+/// and EIJLError (stage "Saving", no file name) when libjpeg fails.
+TJpegBytes EncodeJpeg(const TBitmap32& Source, int Quality, TJpegCodec Codec);
+
+/// Decodes JPEG data in memory as the internal codec's decoder: full size, 24-bit colour,
+/// alpha 255 (four-component data are taken as CMYK, turned into RGB as ImageMagick does).
+/// `name` only appears in messages. Target is replaced only after a complete decode. Throws
+/// as LoadJpegFile (stages "reading parameters of" and "reading").
 void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name);
 
 /// The internal codec object: holds one picture, a quality and, after Encode, the JPEG data.
-/// Encodes with jpeg_set_defaults and jpeg_set_quality(Quality, baseline) and a JFIF header.
+/// Encodes with the TJpegCodec::Internal settings. Owned by its user; not for sharing
+/// between threads.
 class TJPEGImage {
  public:
   /// Takes a copy of the picture and drops any encoded data held before.
   void AssignBitmap(const TBitmap32& Bitmap);
+  /// The encoding quality, 1..100. Changing it keeps the data already encoded.
   std::uint8_t Quality = 75;
-  /// Encodes the held picture at Quality and keeps the result.
+  /// Encodes the held picture at Quality and keeps the result. Throws as EncodeJpeg.
   void Encode();
-  /// Write the held data unchanged, encoding first when nothing is held.
+  /// Writes the held data unchanged, encoding first when nothing is held. The file is created
+  /// or replaced (never left half-written); throws Error naming the file when it cannot be.
   void WriteToFile(const std::string& FileName);
+  /// Appends the held data (encoding first when nothing is held) at the stream's end, which
+  /// is its current position.
   void WriteToStream(TJpegBytes& Stream);
   /// The encoded data (empty before Encode).
   const TJpegBytes& Data() const { return FData; }

@@ -81,8 +81,7 @@ const TNumberFormat& TNumberFormat::User() {
   return format;
 }
 
-std::string FormatDecimal(double value, int decimals, const TNumberFormat& format,
-                          bool thousands) {
+std::string FormatDecimal(double value, int decimals, const TNumberFormat& format, bool thousands) {
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   std::string text(buf, res.ptr);

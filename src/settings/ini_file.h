@@ -23,8 +23,7 @@ struct TNumberFormat {
 
 /// Formats `value` with `decimals` digits after the separator and, when `thousands` is set,
 /// the thousands separator between groups of three digits ("1,234.50").
-std::string FormatDecimal(double value, int decimals, const TNumberFormat& format,
-                          bool thousands);
+std::string FormatDecimal(double value, int decimals, const TNumberFormat& format, bool thousands);
 
 /// One INI file. The file is read when the object is made; reads are served from what was
 /// read plus this object's own writes. Every write replaces the file atomically (a temporary

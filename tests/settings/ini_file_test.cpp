@@ -36,7 +36,8 @@ TEST(IniFile, ReadsCaseInsensitivelyWithTrimmingQuotesAndComments) {
   EXPECT_EQ(ini.ReadInteger("Main", "neg", 0), -16777216);
   EXPECT_EQ(ini.ReadInteger("Main", "hex", 0), static_cast<int>(0xFF000000u));
   EXPECT_FALSE(ini.ReadBool("Other", "Resize", true));
-  EXPECT_EQ(ini.ReadSection("Main"), (std::vector<std::string>{"Resize", "name", "bad", "neg", "hex"}));
+  EXPECT_EQ(ini.ReadSection("Main"),
+            (std::vector<std::string>{"Resize", "name", "bad", "neg", "hex"}));
 }
 
 TEST(IniFile, BooleansAreAnyNonZeroNumber) {
@@ -68,7 +69,8 @@ TEST(IniFile, DecimalsUseTheGivenNumberFormat) {
   TIniFile ini(path, TNumberFormat{',', "."});
   ini.WriteFloat("FrameMain", "Percent", 0.3);
   EXPECT_EQ(ReadFile(path), "[FrameMain]\nPercent=0,3\n");
-  EXPECT_DOUBLE_EQ(TIniFile(path, TNumberFormat{',', "."}).ReadFloat("FrameMain", "Percent", 9), 0.3);
+  EXPECT_DOUBLE_EQ(TIniFile(path, TNumberFormat{',', "."}).ReadFloat("FrameMain", "Percent", 9),
+                   0.3);
   WriteFile(path, "[S]\nx=abc\n");
   EXPECT_DOUBLE_EQ(TIniFile(path).ReadFloat("S", "x", 1.5), 1.5);
 }

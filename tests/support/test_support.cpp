@@ -62,7 +62,8 @@ TBitmap32 DecodeWithImageMagick(const std::string& file) {
   std::istringstream in(size.Output);
   int w = 0, h = 0;
   if (size.ExitCode != 0 || !(in >> w >> h)) throw std::runtime_error("identify failed: " + file);
-  FILE* pipe = popen(("convert " + ShellQuote(file + "[0]") + " -depth 8 rgba:- 2>/dev/null").c_str(), "r");
+  FILE* pipe =
+      popen(("convert " + ShellQuote(file + "[0]") + " -depth 8 rgba:- 2>/dev/null").c_str(), "r");
   if (!pipe) throw std::runtime_error("convert failed: " + file);
   std::string bytes;
   char buf[65536];

@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to both JPEG decoders and encodes what they accept through the
+// size-limited stream save: libjpeg parses, but the boundary around it (error jumps, the
+// pixel limit, the four-component conversions, the destination's limit) is ours.
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/jpeg_codec.h"
+#include "codec/jpeg_decode.h"
+
+namespace {
+
+// Small enough for quick runs; bigger headers take the "too large" path.
+constexpr std::int64_t kFuzzMaxPixels = 4'000'000;
+constexpr std::size_t kMaxPixelsToEncode = 65536;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quillfen;
+  const TJpegBytes bytes(data, data + size);
+  for (const jpeg::TDecoder decoder : {jpeg::TDecoder::Library, jpeg::TDecoder::Internal}) {
+    TBitmap32 image;
+    try {
+      jpeg::DecodeJpegData(image, bytes, "fuzz.jpg", decoder, kFuzzMaxPixels);
+    } catch (const Error&) {
+      continue;
+    }
+    if (image.Empty() || image.PixelCount() > kMaxPixelsToEncode) continue;
+    TJpegBytes stream;
+    try {
+      SaveJpegStream(image, stream, static_cast<std::uint8_t>(size % 100 + 1));
+    } catch (const EIJLError&) {
+      // data that do not fit three bytes per pixel
+    }
+  }
+  return 0;
+}

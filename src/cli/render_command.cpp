@@ -1,0 +1,84 @@
+#include "cli/render_command.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "engine/render.h"
+#include "engine/source_loader.h"
+#include "image/error.h"
+#include "settings/main_settings.h"
+#include "settings/settings_store.h"
+
+namespace fs = std::filesystem;
+
+namespace quillfen::cli {
+namespace {
+
+class TConsole : public TFrontEnd {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
+  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+void TRenderCommand::AddTo(CLI::App& app) {
+  app.add_option("files", Files, "Picture files to render")->required();
+  app.add_option("-o,--output", Output, "Output JPEG file (one input only)");
+  app.add_option("--out-dir", OutputDir, "Folder for the outputs, named after the sources");
+  app.add_flag("--overwrite", Overwrite, "Replace output files that exist");
+  Recipe.AddTo(app);
+}
+
+int TRenderCommand::Run(const std::string& executable,
+                        const std::vector<std::string>& switches) const {
+  if (Output.empty() == OutputDir.empty())
+    throw CLI::ValidationError("give either -o FILE or --out-dir DIR");
+  if (!Output.empty() && Files.size() != 1)
+    throw CLI::ValidationError("-o takes one input file; use --out-dir for several");
+
+  TfrmRessource store(FindProgramFolder(executable), switches);
+  TRenderSettings recipe = LoadRenderSettings(TIniFile(store.GetIniFileName()));
+  Recipe.ApplyTo(recipe);
+
+  if (!OutputDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(OutputDir, ec);
+    if (!fs::is_directory(OutputDir))
+      throw Error("Cannot create the folder " + OutputDir + (ec ? ": " + ec.message() : ""));
+  }
+
+  TConsole console;
+  TRenderContext ctx(store.Messages());
+  int failed = 0;
+  for (const std::string& file : Files) {
+    const std::string target =
+        !Output.empty() ? Output : (fs::path(OutputDir) / fs::path(file).stem()).string() + ".jpg";
+    try {
+      if (SameFile(file, target)) throw Error(target + ": would replace its own source");
+      if (!Overwrite && fs::exists(target))
+        throw Error(target + " exists (use --overwrite to replace it)");
+      ctx.FSource = TBitmap32();
+      LoadSourceImage(ctx, file, console);
+      if (ctx.FSource.Empty()) throw Error(file + ": not rendered");
+      ctx.Recipe = recipe;
+      ctx.RenderImage(false);
+      WriteFileAtomically(target, ctx.Jpeg, Overwrite);
+      std::cout << file << " -> " << target << ": " << ctx.View.Bitmap.Width() << " x "
+                << ctx.View.Bitmap.Height() << ", " << ctx.NewSizeText << ", " << ctx.JpgQualText
+                << "\n";
+    } catch (const Error& e) {
+      ++failed;
+      std::cerr << "quillfen-cli: " << file << ": " << e.what() << "\n";
+    }
+  }
+  store.Close();
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace quillfen::cli

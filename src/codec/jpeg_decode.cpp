@@ -1,0 +1,186 @@
+// Decoding: LoadJpegFile (the library codec) and DecodeJpegBytes (the internal decoder).
+#include "codec/jpeg_decode.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "codec/jpeg_codec.h"
+#include "codec/jpeg_file_io.h"
+#include "codec/jpeg_libjpeg.h"
+#include "codec/jpeg_pixels.h"
+
+namespace quillfen {
+namespace {
+
+constexpr char kStageInit[] = "initialising for";
+constexpr char kStageParams[] = "reading parameters of";
+constexpr char kStageRead[] = "reading";
+
+// What happens to the four bytes per pixel libjpeg leaves in the image's memory.
+enum class TPixelFix {
+  None,        // libjpeg wrote blue, green, red, 255
+  AdobeCmyk,   // C, M, Y, K inverted as Adobe stores them
+  YCbCrAlpha,  // Y, Cb, Cr, alpha, to be premultiplied
+};
+
+struct THeaderJob {
+  jpeg_decompress_struct* Info;
+  const TJpegBytes* Data;
+};
+
+void ReadHeaderStep(void* context) {
+  auto* job = static_cast<THeaderJob*>(context);
+  jpeg_mem_src(job->Info, job->Data->data(), static_cast<unsigned long>(job->Data->size()));
+  jpeg_read_header(job->Info, TRUE);
+}
+
+struct TPixelJob {
+  jpeg_decompress_struct* Info;
+  std::uint8_t* Pixels;  // first byte of the target rows
+  std::size_t RowBytes;  // width * 4
+  JDIMENSION Width;
+  JDIMENSION Height;
+};
+
+void ReadPixelsStep(void* context) {
+  auto* job = static_cast<TPixelJob*>(context);
+  j_decompress_ptr info = job->Info;
+  // In a single Huffman-coded scan, the decoder warns by itself (JWRN_HIT_MARKER) when bits
+  // it needs are missing; reaching the end of the data is then harmless as long as it does
+  // not: the file merely lacks its end marker. Elsewhere the early end is the only sign of
+  // what was lost (refinement scans of a progressive file, arithmetic-coded data).
+  jpeg::ErrorManagerOf(reinterpret_cast<j_common_ptr>(info)).EarlyEndLosesData =
+      info->progressive_mode || info->arith_code || jpeg_has_multiple_scans(info);
+  jpeg_start_decompress(info);
+  if (info->output_components != 4 || info->output_width != job->Width ||
+      info->output_height != job->Height)
+    ERREXIT(info, JERR_CONVERSION_NOTIMPL);
+  constexpr int kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (info->output_scanline < info->output_height) {
+    const JDIMENSION first = info->output_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(kBatch, info->output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = job->Pixels + (first + i) * job->RowBytes;
+    jpeg_read_scanlines(info, rows, count);
+  }
+  // jpeg_finish_decompress is left out on purpose: every pixel is in, and a file that only
+  // lacks its end marker has lost nothing. The decompressor's owner releases the rest.
+}
+
+// Chooses libjpeg's output colour space for the header just read.
+TPixelFix ChooseOutput(jpeg_decompress_struct& info, jpeg::TDecoder decoder) {
+  if (info.num_components != 4) {
+    // One or three components come out as blue, green, red, 255; any other count is
+    // refused by libjpeg ("Unsupported color conversion request").
+    info.out_color_space = JCS_EXT_BGRA;
+    return TPixelFix::None;
+  }
+  if (info.saw_Adobe_marker || decoder == jpeg::TDecoder::Internal) {
+    // CMYK as is, or YCCK turned into CMYK by libjpeg.
+    info.out_color_space = JCS_CMYK;
+    return TPixelFix::AdobeCmyk;
+  }
+  // No Adobe marker: the four components are taken as Y, Cb, Cr and alpha, unconverted.
+  info.jpeg_color_space = JCS_CMYK;
+  info.out_color_space = JCS_CMYK;
+  return TPixelFix::YCbCrAlpha;
+}
+
+void ApplyPixelFix(TBitmap32& image, TPixelFix fix) {
+  switch (fix) {
+    case TPixelFix::None:
+      break;
+    case TPixelFix::AdobeCmyk:
+      jpeg::ConvertAdobeCmykPixels(image.Bits(), image.PixelCount());
+      break;
+    case TPixelFix::YCbCrAlpha:
+      jpeg::ConvertYCbCrAlphaPixels(image.Bits(), image.PixelCount());
+      break;
+  }
+}
+
+// Sizes `scratch` for the picture announced in the header, refusing oversized pictures
+// before any pixel memory is taken.
+void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const std::string& name,
+                std::int64_t maxPixels) {
+  const std::int64_t width = info.image_width;
+  const std::int64_t height = info.image_height;
+  try {
+    CheckPictureSize(width, height, maxPixels);
+    scratch.SetSize(static_cast<int>(width), static_cast<int>(height));
+  } catch (const std::bad_alloc&) {
+    throw Error(name + "\rNot enough memory for a picture of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels");
+  } catch (const Error& e) {
+    throw Error(name + "\r" + e.what());
+  }
+}
+
+// The extension from the last dot of the file's name, dot included ("" without a dot).
+std::string ExtensionOf(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return fileName.substr(dot);
+}
+
+bool SameTextAscii(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+namespace jpeg {
+
+void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                    TDecoder decoder, std::int64_t maxPixels) {
+  jpeg::TDecompressor decompressor;
+  if (!decompressor.Create()) jpeg::ThrowFailure(decompressor.Failure(), kStageInit, name);
+  jpeg_decompress_struct& info = decompressor.Info();
+
+  THeaderJob header{&info, &data};
+  if (!jpeg::GuardedCall(decompressor.Common(), ReadHeaderStep, &header))
+    jpeg::ThrowFailure(decompressor.Failure(), kStageParams, name);
+
+  const TPixelFix fix = ChooseOutput(info, decoder);
+  TBitmap32 scratch;
+  MakeRaster(scratch, info, name, maxPixels);
+
+  TPixelJob pixels{&info, reinterpret_cast<std::uint8_t*>(scratch.Bits()),
+                   static_cast<std::size_t>(scratch.Width()) * 4, info.image_width,
+                   info.image_height};
+  if (!jpeg::GuardedCall(decompressor.Common(), ReadPixelsStep, &pixels))
+    jpeg::ThrowFailure(decompressor.Failure(), kStageRead, name);
+
+  ApplyPixelFix(scratch, fix);
+  Target.SwapPixels(scratch);
+}
+
+}  // namespace jpeg
+
+void LoadJpegFile(TBitmap32& Target, const std::string& FileName) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(FileName, ec)) throw Error(FileName + "\rdoes not exist");
+  const std::string extension = ExtensionOf(FileName);
+  if (!SameTextAscii(extension, ".jpg") && !SameTextAscii(extension, ".jpeg"))
+    throw Error(FileName + "\ris not a JPEG file");
+
+  TJpegBytes data;
+  if (const int error = jpeg::ReadWholeFile(FileName, data); error != 0) {
+    const std::string reason = std::error_code(error, std::generic_category()).message();
+    throw EIJLError(kStageParams, FileName,
+                    jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);
+  }
+  jpeg::DecodeJpegData(Target, data, FileName, jpeg::TDecoder::Library, kMaxPixels);
+}
+
+void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name) {
+  jpeg::DecodeJpegData(Target, data, name, jpeg::TDecoder::Internal, kMaxPixels);
+}
+
+}  // namespace quillfen

@@ -1,0 +1,28 @@
+// The search for the highest JPEG quality whose file stays within a size limit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace quillfen {
+
+/// Something that can tell the size of the complete output file at a quality 1..100.
+/// The render's encoder encodes into memory and keeps the last result; a faster encoder
+/// may answer without producing the file.
+class TSizeSource {
+ public:
+  virtual ~TSizeSource() = default;
+  virtual std::size_t EncodedSize(int quality) = 0;
+};
+
+/// Called after every encode with its quality and size (the render updates its labels).
+using TEncodeObserver = std::function<void(int quality, std::size_t size)>;
+
+/// Steps down from 95 by 5 until a file fits `limit` bytes or quality 10 is reached, then up
+/// by 1 until a file exceeds the limit or quality 100 is reached, then one step back, which
+/// is encoded once more and returned. So a limit met at 100 gives 99, and a limit that even
+/// 10 misses gives 10 (whose file is above the limit).
+int SearchQuality(TSizeSource& source, std::int64_t limit, const TEncodeObserver& observer);
+
+}  // namespace quillfen

@@ -1,0 +1,21 @@
+// The recipe of a render.
+#pragma once
+
+namespace quillfen {
+
+/// What a render does with a picture. Stored in section Main of the active settings file.
+struct TRenderSettings {
+  bool Resize = false;       ///< fit the picture into ResizeWidth x ResizeHeight
+  int ResizeWidth = 0;       ///< 0: the same as ResizeHeight
+  int ResizeHeight = 0;      ///< 0: the same as ResizeWidth
+  int Sharpen = 0;           ///< 0..300, hundredths of the sharpen amount
+  bool Reduce = false;       ///< search the quality that keeps the file within ReduceToKB
+  int ReduceToKB = 0;        ///< size limit, 1 KB = 1024 bytes
+  int JPGQual = 90;          ///< fixed quality; after a search, the quality found
+  bool Frame = false;        ///< draw the frame decoration
+  bool Text = false;         ///< draw the text caption
+  bool Exif = true;          ///< carry the source's EXIF block into the output
+  bool InternalJPG = false;  ///< encode with the internal codec instead of the library codec
+};
+
+}  // namespace quillfen

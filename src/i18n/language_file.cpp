@@ -1,0 +1,102 @@
+#include "i18n/language_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "i18n/script_syntax.h"
+#include "i18n/text_encoding.h"
+#include "image/error.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::uintmax_t kMaxLanguageFileSize = 16u << 20;
+
+bool HasLanguageExtension(const std::string& fileName) {
+  const std::size_t n = sizeof(kLanguageExtension) - 1;
+  return fileName.size() > n && SameText(fileName.substr(fileName.size() - n), kLanguageExtension);
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder) {
+  std::error_code ec;
+  const std::filesystem::path own = programFolder / "Language";
+  if (std::filesystem::is_directory(own, ec)) return own;
+  const std::filesystem::path source = QUILLFEN_SOURCE_LANGUAGE_DIR;
+  if (std::filesystem::is_directory(source, ec)) return source;
+  return QUILLFEN_INSTALL_LANGUAGE_DIR;
+}
+
+bool IsValidLanguageName(const std::string& language) {
+  return !language.empty() && language != "." && language != ".." &&
+         language.find('/') == std::string::npos && language.find('\0') == std::string::npos;
+}
+
+std::filesystem::path LanguageFilePath(const std::filesystem::path& folder,
+                                       const std::string& language) {
+  return folder / (language + kLanguageExtension);
+}
+
+std::vector<std::string> ListLanguageFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string fileName = it->path().filename().string();
+    if (fileName.front() == '.' || !HasLanguageExtension(fileName)) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    names.push_back(fileName.substr(0, fileName.size() - (sizeof(kLanguageExtension) - 1)));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return LowerAscii(a) < LowerAscii(b);
+  });
+  return names;
+}
+
+std::optional<std::vector<std::string>> ReadLanguageFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxLanguageFileSize) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return SplitTextLines(DecodeLanguageText(bytes));
+}
+
+void WriteLanguageFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      throw Error("Cannot write the language file " + path.string());
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw Error("Cannot write the language file " + path.string() + ": " + ec.message());
+  }
+}
+
+}  // namespace quillfen

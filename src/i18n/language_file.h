@@ -1,0 +1,42 @@
+// Language files on disk: where they lie, which exist, reading them (UTF-8 or older
+// Windows-1252 files) and writing them (UTF-8, CR LF line ends).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillfen {
+
+/// The extension of language files.
+inline constexpr char kLanguageExtension[] = ".lng";
+
+/// The language folder: `<programFolder>/Language` when that folder exists, else the
+/// language files shipped with the build tree or, after installation, with the program.
+std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder);
+
+/// True for a language name that can be a file name in the language folder: not empty, no
+/// "/" and no NUL, not "." or "..".
+bool IsValidLanguageName(const std::string& language);
+
+/// `folder`/`language`.lng.
+std::filesystem::path LanguageFilePath(const std::filesystem::path& folder,
+                                       const std::string& language);
+
+/// The languages of the folder: the names (without ".lng", compared without regard to case)
+/// of its ordinary, not hidden files ending in ".lng", sorted by name without regard to
+/// case. A missing or unreadable folder gives an empty list.
+std::vector<std::string> ListLanguageFiles(const std::filesystem::path& folder);
+
+/// Reads a language file as lines (split at CR LF, CR or LF) in UTF-8; a file that is not
+/// valid UTF-8 is converted from Windows-1252. nullopt, without a message, when the file is
+/// missing, unreadable, not an ordinary file or implausibly large (over 16 MB).
+std::optional<std::vector<std::string>> ReadLanguageFile(const std::filesystem::path& path);
+
+/// Writes lines as a language file: UTF-8, every line ended by CR LF. The file is written
+/// under a temporary name beside the target and renamed into place, so an existing file is
+/// replaced whole or not at all. Throws Error naming the file when it cannot be written.
+void WriteLanguageFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace quillfen

@@ -1,0 +1,29 @@
+// The Lanczos stretch transfer: draws a whole image into a rectangle of another one.
+#pragma once
+
+#include <vector>
+
+#include "image/bitmap32.h"
+
+namespace quillfen {
+
+/// One source pixel's share of a destination pixel along one axis, in 1/256.
+struct TTap {
+  int Index;
+  int Weight;
+};
+
+/// The taps of every destination position along one axis (destination size `dst`, source
+/// size `src`): Lanczos window of radius 3, stretched by src/dst when reducing; weights
+/// rounded to 1/256, zero weights dropped, the rounding remainder on the middle tap so that
+/// each position's weights sum to 256; source positions clamped to the edges.
+std::vector<std::vector<TTap>> LanczosTaps(int dst, int src);
+
+/// Draws all of `source` into the rectangle (left, top, width, height) of `dest`, resampled
+/// with the Lanczos filter; the pixels replace what was there (no blending), alpha included.
+/// At equal size the pixels are copied unchanged. The rectangle must lie inside `dest`;
+/// throws Error otherwise or when either image is empty.
+void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
+                     const TBitmap32& source);
+
+}  // namespace quillfen

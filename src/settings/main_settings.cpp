@@ -1,0 +1,55 @@
+#include "settings/main_settings.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace quillfen {
+namespace {
+
+struct TMainKey {
+  const char* Key;
+  std::variant<bool TRenderSettings::*, int TRenderSettings::*> Field;
+};
+
+// Section Main, in the order it is read and written.
+const TMainKey kMainKeys[] = {
+    {"Resize", &TRenderSettings::Resize},
+    {"ResizeWidth", &TRenderSettings::ResizeWidth},
+    {"ResizeHeight", &TRenderSettings::ResizeHeight},
+    {"Sharpen", &TRenderSettings::Sharpen},
+    {"Reduce", &TRenderSettings::Reduce},
+    {"ReduceToKB", &TRenderSettings::ReduceToKB},
+    {"Frame", &TRenderSettings::Frame},
+    {"Text", &TRenderSettings::Text},
+    {"Exif", &TRenderSettings::Exif},
+    {"InternalJPG", &TRenderSettings::InternalJPG},
+};
+
+constexpr const char* kSection = "Main";
+
+}  // namespace
+
+TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
+  const TRenderSettings defaults;
+  for (const TMainKey& k : kMainKeys) {
+    if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field))
+      base.*(*b) = ini.ReadBool(kSection, k.Key, defaults.*(*b));
+    else {
+      auto i = std::get<int TRenderSettings::*>(k.Field);
+      base.*i = ini.ReadInteger(kSection, k.Key, defaults.*i);
+    }
+  }
+  base.Sharpen = std::clamp(base.Sharpen, 0, 300);
+  return base;
+}
+
+void SaveRenderSettings(TIniFile& ini, const TRenderSettings& settings) {
+  for (const TMainKey& k : kMainKeys) {
+    if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field))
+      ini.WriteBool(kSection, k.Key, settings.*(*b));
+    else
+      ini.WriteInteger(kSection, k.Key, settings.*std::get<int TRenderSettings::*>(k.Field));
+  }
+}
+
+}  // namespace quillfen

@@ -1,0 +1,126 @@
+#include "image/resample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "image/error.h"
+
+namespace quillfen {
+namespace {
+
+// The stretch transfer written out as plainly as it is defined: for every destination pixel,
+// weights for its column and its row from the Lanczos window (radius 3, widened by the
+// reduction factor), rounded to 1/256 with the remainder on the middle non-zero tap, then the
+// two-dimensional sum of row weight * column weight * channel, divided by 65536 and clamped.
+double L(double x) {
+  auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(M_PI * v) / (M_PI * v); };
+  return std::fabs(x) < 3 ? sinc(x) * sinc(x / 3) : 0;
+}
+
+std::vector<std::pair<int, int>> Weights(int d, int dstSize, int srcSize) {
+  const double centre = (d + 0.5) * srcSize / dstSize - 0.5;
+  std::vector<std::pair<int, int>> taps;
+  int sum = 0;
+  if (dstSize >= srcSize) {
+    for (int k = static_cast<int>(std::floor(centre - 3)); k <= std::ceil(centre + 3); ++k) {
+      const int w = static_cast<int>(std::lround(L(centre - k) * 256));
+      if (w != 0) taps.push_back({std::clamp(k, 0, srcSize - 1), w}), sum += w;
+    }
+  } else {
+    const double f = static_cast<double>(dstSize) / srcSize;
+    for (int k = static_cast<int>(std::floor(centre - 3 / f)); k <= std::ceil(centre + 3 / f);
+         ++k) {
+      const int w = static_cast<int>(std::lround(f * L((centre - k) * f) * 256));
+      if (w != 0) taps.push_back({std::clamp(k, 0, srcSize - 1), w}), sum += w;
+    }
+  }
+  if (taps.empty())
+    return {{std::clamp(static_cast<int>(std::floor(centre)), 0, srcSize - 1), 256}};
+  taps[taps.size() / 2].second += 256 - sum;
+  return taps;
+}
+
+TBitmap32 ReferenceStretch(const TBitmap32& src, int w, int h) {
+  TBitmap32 out(w, h);
+  if (w == src.Width() && h == src.Height()) return src;
+  for (int y = 0; y < h; ++y) {
+    const auto rows = Weights(y, h, src.Height());
+    for (int x = 0; x < w; ++x) {
+      const auto cols = Weights(x, w, src.Width());
+      TColor32 pixel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        long long sum = 0;
+        for (auto [ry, wy] : rows)
+          for (auto [cx, wx] : cols) sum += 1LL * wy * wx * ((src.Pixel(cx, ry) >> shift) & 0xFF);
+        pixel |= static_cast<TColor32>(std::clamp(sum / 65536, 0LL, 255LL)) << shift;
+      }
+      out.SetPixel(x, y, pixel);
+    }
+  }
+  return out;
+}
+
+TBitmap32 Noise(int w, int h, unsigned seed) {
+  std::mt19937 rng(seed);
+  TBitmap32 image(w, h);
+  for (std::size_t i = 0; i < image.PixelCount(); ++i) image.Bits()[i] = rng();
+  return image;
+}
+
+struct StretchCase {
+  int srcW, srcH, dstW, dstH;
+};
+
+class StretchMatchesReference : public testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchMatchesReference, PixelForPixel) {
+  const StretchCase& c = GetParam();
+  const TBitmap32 src = Noise(c.srcW, c.srcH, static_cast<unsigned>(c.srcW * 31 + c.dstW));
+  TBitmap32 dest(c.dstW, c.dstH);
+  StretchTransfer(dest, 0, 0, c.dstW, c.dstH, src);
+  const TBitmap32 expected = ReferenceStretch(src, c.dstW, c.dstH);
+  ASSERT_TRUE(dest.SamePixels(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(OddSizes, StretchMatchesReference,
+                         testing::Values(StretchCase{37, 23, 11, 7},   // reduce both
+                                         StretchCase{13, 9, 41, 29},   // enlarge both
+                                         StretchCase{31, 17, 53, 5},   // enlarge x, reduce y
+                                         StretchCase{101, 3, 7, 3},    // one axis unchanged
+                                         StretchCase{1, 1, 5, 3},      // single pixel
+                                         StretchCase{257, 5, 1, 1}));  // to one pixel
+
+TEST(Stretch, EqualSizeCopiesUnchangedIntoTheRectangle) {
+  const TBitmap32 src = Noise(5, 4, 7);
+  TBitmap32 dest(9, 8, 0x12345678);
+  StretchTransfer(dest, 2, 3, 5, 4, src);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inside = x >= 2 && x < 7 && y >= 3 && y < 7;
+      EXPECT_EQ(dest.Pixel(x, y), inside ? src.Pixel(x - 2, y - 3) : 0x12345678u);
+    }
+}
+
+TEST(Stretch, FlatColourStaysFlatAndWeightsSumTo256) {
+  for (auto [dst, src] : {std::pair{7, 37}, {40, 13}, {1, 500}, {600, 599}})
+    for (const auto& taps : LanczosTaps(dst, src)) {
+      int sum = 0;
+      for (const TTap& t : taps) sum += t.Weight;
+      EXPECT_EQ(sum, 256);
+    }
+  TBitmap32 src(50, 30, Color32(10, 200, 77, 255));
+  TBitmap32 dest(17, 64);
+  StretchTransfer(dest, 0, 0, 17, 64, src);
+  for (std::size_t i = 0; i < dest.PixelCount(); ++i) ASSERT_EQ(dest.Bits()[i], src.Bits()[0]);
+}
+
+TEST(Stretch, RefusesARectangleOutsideTheTarget) {
+  TBitmap32 src(4, 4), dest(4, 4);
+  EXPECT_THROW(StretchTransfer(dest, 1, 0, 4, 4, src), Error);
+  EXPECT_THROW(StretchTransfer(dest, 0, 0, 0, 4, src), Error);
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,47 @@
+#include "settings/main_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+TEST(MainSettings, MissingKeysTakeDefaultsAndSharpenIsLimited) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("a.ini"),
+                  "[Main]\nReduce=1\nReduceToKB=150\nSharpen=450\nResizeWidth=abc\n");
+  const TRenderSettings r = LoadRenderSettings(TIniFile(dir.File("a.ini")));
+  EXPECT_TRUE(r.Reduce);
+  EXPECT_EQ(r.ReduceToKB, 150);
+  EXPECT_EQ(r.Sharpen, 300);
+  EXPECT_EQ(r.ResizeWidth, 0);
+  EXPECT_TRUE(r.Exif);  // missing: ticked
+  EXPECT_FALSE(r.Resize);
+  EXPECT_EQ(r.JPGQual, 90);
+}
+
+TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
+  test::TempDir dir;
+  TRenderSettings r;
+  r.Resize = true;
+  r.ResizeWidth = 1600;
+  r.ResizeHeight = 1200;
+  r.Sharpen = 150;
+  r.Frame = true;
+  r.Exif = false;
+  r.InternalJPG = true;
+  r.JPGQual = 42;
+  TIniFile ini(dir.File("b.ini"));
+  SaveRenderSettings(ini, r);
+  EXPECT_EQ(test::ReadFile(dir.File("b.ini")),
+            "[Main]\nResize=1\nResizeWidth=1600\nResizeHeight=1200\nSharpen=150\nReduce=0\n"
+            "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\n");
+  const TRenderSettings back = LoadRenderSettings(TIniFile(dir.File("b.ini")));
+  EXPECT_TRUE(back.InternalJPG);
+  EXPECT_EQ(back.ResizeHeight, 1200);
+  EXPECT_EQ(back.JPGQual, 90);
+}
+
+}  // namespace
+}  // namespace quillfen

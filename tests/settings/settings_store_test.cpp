@@ -1,0 +1,143 @@
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/ini_file.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+TEST(CommandLine, SwitchesAreSlashNameEqualsAndEverythingElseIsAFile) {
+  const auto line =
+      SplitCommandLine({"/Ini=a.ini", "photo=1.jpg", "/Auto", "/AUTO=1", "/home/me/a=b.jpg",
+                        "x.png", "/Ini=", "/tmp/pic.jpg", "/Ini=a=b.ini"});
+  EXPECT_EQ(line.Switches,
+            (std::vector<std::string>{"/Ini=a.ini", "/AUTO=1", "/Ini=", "/Ini=a=b.ini"}));
+  EXPECT_EQ(line.Files,
+            (std::vector<std::string>{"photo=1.jpg", "/home/me/a=b.jpg", "x.png", "/tmp/pic.jpg"}));
+}
+
+TEST(SettingsStore, GetSwitchTakesTheFirstMatchWithoutRegardToCase) {
+  TempDir dir;
+  TfrmRessource store(dir.Path().string(), {"/ini=a=b.ini", "/Ini=second.ini", "/AUTO=1", "/X"});
+  EXPECT_EQ(store.GetSwitch("/Ini"), "a=b.ini");
+  EXPECT_EQ(store.GetSwitch("/Auto"), "1");
+  EXPECT_EQ(store.GetSwitch("/X"), "");
+  EXPECT_EQ(store.GetSwitch("/Missing"), "");
+}
+
+TEST(SettingsStore, NoFilesAtAllGivesTheFixedFileAndWritesNothingAtEnd) {
+  TempDir dir;
+  {
+    TfrmRessource store(dir.Path().string(), {});
+    EXPECT_EQ(store.Setting(), "Quillfen.ini");
+    EXPECT_EQ(store.GetIniFileName(), dir.File("Quillfen.ini"));
+    EXPECT_EQ(store.GetMainIniFileName(), dir.File("Quillfen.ini"));
+    TOptions options;
+    options.LoadFromIni(store);
+    EXPECT_EQ(options.Language, "german");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("Quillfen.ini")));
+}
+
+struct ActiveFileCase {
+  const char* name;
+  const char* fixedSetting;  // nullptr: no fixed file
+  std::vector<std::string> present;
+  std::vector<std::string> args;
+  const char* expected;
+};
+
+class ActiveFile : public testing::TestWithParam<ActiveFileCase> {};
+
+TEST_P(ActiveFile, IsChosenByFixedFileThenSwitch) {
+  const ActiveFileCase& c = GetParam();
+  TempDir dir;
+  if (c.fixedSetting)
+    WriteFile(dir.File("Quillfen.ini"), std::string("[Main]\nSetting=") + c.fixedSetting + "\n");
+  for (const auto& f : c.present) WriteFile(dir.File(f), "[Main]\n");
+  TfrmRessource store(dir.Path().string(), c.args);
+  EXPECT_EQ(store.Setting(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ActiveFile,
+    testing::Values(
+        ActiveFileCase{"FixedChoosesPresentFile", "work.ini", {"work.ini"}, {}, "work.ini"},
+        ActiveFileCase{"FixedChoosesMissingFile", "work.ini", {}, {}, "Quillfen.ini"},
+        ActiveFileCase{"SwitchOverridesFixed",
+                       "work.ini",
+                       {"work.ini", "other.ini"},
+                       {"/Ini=other.ini"},
+                       "other.ini"},
+        ActiveFileCase{"SwitchToMissingGivesDefaultNotFixedChoice",
+                       "work.ini",
+                       {"work.ini"},
+                       {"/Ini=nothere.ini"},
+                       "Quillfen.ini"},
+        ActiveFileCase{"AbsoluteNameIsJoinedToProgramFolder",
+                       nullptr,
+                       {},
+                       {"/Ini=/elsewhere/x.ini"},
+                       "Quillfen.ini"},
+        ActiveFileCase{"EmptySwitchIgnored", "work.ini", {"work.ini"}, {"/Ini="}, "work.ini"},
+        ActiveFileCase{
+            "SwitchWithoutEqualsIgnored", "work.ini", {"work.ini"}, {"/Ini"}, "work.ini"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, EndWritesTheActiveNameIntoTheFixedFile) {
+  TempDir dir;
+  WriteFile(dir.File("Quillfen.ini"), "[Main]\nSetting=Quillfen.ini\nLanguage=english\n");
+  WriteFile(dir.File("other.ini"), "[Main]\nLanguage=french\n");
+  {
+    TfrmRessource store(dir.Path().string(), {"/Ini=other.ini"});
+    TOptions options;
+    options.LoadFromIni(store);
+    EXPECT_EQ(options.Language, "french");  // read from the active file, not the fixed one
+  }
+  TIniFile fixed(dir.File("Quillfen.ini"));
+  EXPECT_EQ(fixed.ReadString("Main", "Setting", ""), "other.ini");
+  EXPECT_EQ(fixed.ReadString("Main", "Language", ""), "english");
+}
+
+TEST(SettingsStore, CopySettingsFileIgnoresTheFolderPartAndFailuresSilently) {
+  TempDir dir;
+  WriteFile(dir.File("Quillfen.ini"), "[Main]\nResize=1\n");
+  TfrmRessource store(dir.Path().string(), {});
+  store.CopySettingsFile("/somewhere/else/copy.ini");
+  EXPECT_EQ(test::ReadFile(dir.File("copy.ini")), "[Main]\nResize=1\n");
+  store.SetSetting("absent.ini");
+  EXPECT_NO_THROW(store.CopySettingsFile("copy2.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("copy2.ini")));
+}
+
+TEST(SettingsStore, ProgramFolderComesFromTheEnvironment) {
+  TempDir dir;
+  setenv("QUILLFEN_HOME", dir.Path().c_str(), 1);
+  EXPECT_EQ(FindProgramFolder(""), dir.Path().string());
+  unsetenv("QUILLFEN_HOME");
+  setenv("XDG_CONFIG_HOME", "/xdg", 1);
+  EXPECT_EQ(FindProgramFolder(""), "/xdg/quillfen");
+  // A portable install: the executable's folder holds Quillfen.ini.
+  WriteFile(dir.File("Quillfen.ini"), "");
+  EXPECT_EQ(FindProgramFolder(dir.File("quillfen-cli")), dir.Path().string());
+  unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
+  TMessageTable table;
+  EXPECT_EQ(table.Text(TMessage::Str2), "KB");
+  EXPECT_EQ(table.Format(TMessage::Str3, "12"), "Finished\n12 Files(s) converted");
+  table.SetText(TMessage::Str3, "%1% of %1%");
+  EXPECT_EQ(table.Format(TMessage::Str3, "3"), "3 of 3");
+  EXPECT_EQ(TMessageTable::Name(TMessage::Str8), "Str8");
+}
+
+}  // namespace
+}  // namespace quillfen
