@@ -25,7 +25,7 @@ std::vector<std::string> DamagedFiles() {
   const auto all = [](const std::string&) { return true; };
   add("bmp/b", all);
   add("png", [](const std::string& n) { return n[0] == 'x' && n.ends_with(".png"); });
-  add("corrupt", [](const std::string& n) { return !n.ends_with(".jpg"); });
+  add("corrupt", all);
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -43,6 +43,8 @@ const std::map<std::string, THarmless> kHarmless = {
     {"bmp/b/badfilesize.bmp", {"only the unused file-size field is wrong", "bmp/g/pal1.bmp"}},
     {"corrupt/pillow_crash-0da013a13571cc8eb457a39fee8db18f8a3c7127.tif",
      {"libtiff reads it completely; its tags are merely out of order", ""}},
+    {"corrupt/pillow_photoshop-200dpi-broken.jpg",
+     {"16 stray bytes before a marker, which libjpeg skips", ""}},
     {"corrupt/pillow_psd-oob-write.psd", {"its layers are damaged, the merged image is not", ""}},
     {"corrupt/pillow_psd-oob-write-overflow.psd",
      {"its layers are damaged, the merged image is not", ""}},

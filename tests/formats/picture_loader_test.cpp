@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "codec/jpeg_codec.h"
 #include "formats/decoder.h"
 #include "support/test_support.h"
 
@@ -159,10 +160,27 @@ TEST(JpegSizeProbe, GuardsJpegFilesToo) {
   } catch (const Error& error) {
     EXPECT_NE(std::string(error.what()).find("too large"), std::string::npos) << error.what();
   }
-  // No frame header before the damage: refused without reaching the decoder.
-  EXPECT_THROW(LoadPicture(test::TestData("corrupt/pillow_photoshop-200dpi-broken.jpg"), target),
-               Error);
   EXPECT_TRUE(target.Empty());
+  // Stray bytes before a marker are skipped as libjpeg skips them, so the probe finds the
+  // frame that the decoder then reads.
+  const std::string broken = test::TestData("corrupt/pillow_photoshop-200dpi-broken.jpg");
+  LoadPicture(broken, target);
+  EXPECT_EQ(target.Width(), 200);
+  EXPECT_EQ(target.Height(), 200);
+}
+
+TEST(LoadPicture, ReadsJpegUnderEveryExtensionThroughTheInternalDecoder) {
+  test::TempDir dir;
+  const std::string source = "exif/Canon_40D.jpg";
+  const std::string bytes = test::ReadFile(test::TestData(source));
+  TBitmap32 expected;
+  DecodeJpegBytes(expected, TJpegBytes(bytes.begin(), bytes.end()), source);
+  ASSERT_EQ(expected.Width(), 100);
+  for (const char* name : {"holiday.Jpeg", "HOLIDAY.JPG", "scan.jpe", "photo.JFIF"}) {
+    TBitmap32 picture;
+    LoadPicture(CopyAs(dir, source, name), picture);
+    EXPECT_TRUE(picture.SamePixels(expected)) << name;
+  }
 }
 
 }  // namespace
