@@ -206,6 +206,9 @@ void DecodeRle(TByteReader& in, const TBmpHeader& h, const std::vector<TColor32>
     ++x;
   };
   for (;;) {
+    // Some writers stop after the last pixel without an end-of-bitmap code.
+    const bool complete = row >= height || (row == height - 1 && x == width);
+    if (in.Remaining() == 0 && complete) return;
     const std::uint8_t count = in.U8();
     const std::uint8_t value = in.U8();
     if (count > 0) {

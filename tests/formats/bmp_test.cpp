@@ -83,5 +83,19 @@ TEST(BmpDecoder, LeavesPixelsThatRleSkipsTransparent) {
   EXPECT_GT(transparent, 0);
 }
 
+TEST(BmpDecoder, AcceptsRleDataWithoutItsEndCodeButNotCutShort) {
+  const std::string bytes = test::ReadFile(test::TestData("bmp/g/pal8rle.bmp"));
+  TBitmap32 full, withoutEnd, target;
+  LoadPicture(test::TestData("bmp/g/pal8rle.bmp"), full);
+  const auto decode = [](const std::string& data, TBitmap32& picture) {
+    DecodePicture(TPictureFormat::Bmp, TPictureBytes(data.begin(), data.end()), "rle", picture);
+  };
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), std::string("\0\1", 2));
+  decode(bytes.substr(0, bytes.size() - 2), withoutEnd);
+  EXPECT_TRUE(withoutEnd.SamePixels(full));
+  EXPECT_THROW(decode(bytes.substr(0, bytes.size() - 4), target), Error);
+  EXPECT_TRUE(target.Empty());
+}
+
 }  // namespace
 }  // namespace quillfen
