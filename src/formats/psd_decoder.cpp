@@ -131,6 +131,42 @@ std::uint8_t Unmatte(std::uint8_t value, std::uint8_t alpha) {
   return static_cast<std::uint8_t>(std::clamp(straight, 0, 255));
 }
 
+// The merged image's channels as straight-alpha pixels.
+TBitmap32 MergedPixels(const TPsdHeader& h, const std::vector<std::vector<std::uint8_t>>& planes,
+                       std::size_t rowBytes, const std::array<TColor32, 256>& palette,
+                       bool hasAlpha) {
+  const int colorChannels = ColorChannels(h.Mode);
+  TBitmap32 picture(static_cast<int>(h.Width), static_cast<int>(h.Height));
+  for (std::size_t y = 0; y < h.Height; ++y) {
+    TColor32* dst = picture.ScanLine(static_cast<int>(y));
+    for (std::size_t x = 0; x < h.Width; ++x) {
+      const auto s = [&](int channel) { return Sample(planes[channel], h, rowBytes, x, y); };
+      std::uint8_t r, g, b;
+      if (h.Mode == kRgb) {
+        r = s(0), g = s(1), b = s(2);
+      } else if (h.Mode == kCmyk) {
+        // Stored values are 255 minus the ink.
+        const unsigned k = s(3);
+        r = static_cast<std::uint8_t>((s(0) * k + 127) / 255);
+        g = static_cast<std::uint8_t>((s(1) * k + 127) / 255);
+        b = static_cast<std::uint8_t>((s(2) * k + 127) / 255);
+      } else if (h.Mode == kIndexed) {
+        const TColor32 c = palette[s(0)];
+        r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
+      } else {
+        r = g = b = s(0);
+      }
+      std::uint8_t a = 255;
+      if (hasAlpha) {
+        a = s(colorChannels);
+        r = Unmatte(r, a), g = Unmatte(g, a), b = Unmatte(b, a);
+      }
+      dst[x] = Color32(r, g, b, a);
+    }
+  }
+  return picture;
+}
+
 }  // namespace
 
 TBitmap32 DecodePsd(TByteSpan data, const TDecodeContext& context) {
@@ -177,35 +213,7 @@ TBitmap32 DecodePsd(TByteSpan data, const TDecodeContext& context) {
       h.Depth == 1 ? (std::size_t{h.Width} + 7) / 8 : std::size_t{h.Width} * (h.Depth / 8u);
   const auto planes = ReadChannels(in, h, wanted, rowBytes, context);
 
-  TBitmap32 picture(static_cast<int>(h.Width), static_cast<int>(h.Height));
-  for (std::size_t y = 0; y < h.Height; ++y) {
-    TColor32* dst = picture.ScanLine(static_cast<int>(y));
-    for (std::size_t x = 0; x < h.Width; ++x) {
-      const auto s = [&](int channel) { return Sample(planes[channel], h, rowBytes, x, y); };
-      std::uint8_t r, g, b;
-      if (h.Mode == kRgb) {
-        r = s(0), g = s(1), b = s(2);
-      } else if (h.Mode == kCmyk) {
-        // Stored values are 255 minus the ink.
-        const unsigned k = s(3);
-        r = static_cast<std::uint8_t>((s(0) * k + 127) / 255);
-        g = static_cast<std::uint8_t>((s(1) * k + 127) / 255);
-        b = static_cast<std::uint8_t>((s(2) * k + 127) / 255);
-      } else if (h.Mode == kIndexed) {
-        const TColor32 c = palette[s(0)];
-        r = RedOf(c), g = GreenOf(c), b = BlueOf(c);
-      } else {
-        r = g = b = s(0);
-      }
-      std::uint8_t a = 255;
-      if (hasAlpha) {
-        a = s(colorChannels);
-        r = Unmatte(r, a), g = Unmatte(g, a), b = Unmatte(b, a);
-      }
-      dst[x] = Color32(r, g, b, a);
-    }
-  }
-  return picture;
+  return MergedPixels(h, planes, rowBytes, palette, hasAlpha);
 }
 
 }  // namespace quillfen::formats
