@@ -129,8 +129,13 @@ class TPspBuilder {
     bool Visible = true;
   };
 
-  TPspBuilder(std::uint16_t major, int width, int height, TCompression compression)
-      : FMajor(major), FWidth(width), FHeight(height), FCompression(compression) {}
+  TPspBuilder(std::uint16_t major, int width, int height, TCompression compression,
+              bool greyscale = false)
+      : FMajor(major),
+        FWidth(width),
+        FHeight(height),
+        FCompression(compression),
+        FGreyscale(greyscale) {}
 
   void AddLayer(const TLayer& layer) { FLayers.push_back(layer); }
   void SetComposite(const TBitmap32& composite) { FComposite = composite; }
@@ -163,8 +168,9 @@ class TPspBuilder {
 
   std::string ImageBlock() const {
     std::string body = U32(FWidth) + U32(FHeight) + std::string(8, '\0') + U8(0) +
-                       U16(static_cast<unsigned>(FCompression)) + U16(24) + U16(1) + U32(1u << 24) +
-                       U8(0) + U32(FWidth * FHeight * 3) + U32(0) +
+                       U16(static_cast<unsigned>(FCompression)) + U16(FGreyscale ? 8 : 24) +
+                       U16(1) + U32(FGreyscale ? 256 : 1u << 24) + U8(FGreyscale ? 1 : 0) +
+                       U32(FWidth * FHeight * 3) + U32(0) +
                        U16(static_cast<unsigned>(FLayers.size()));
     if (FMajor >= 4) body += U32(1);
     return Block(0, Chunk(body), "");
@@ -188,8 +194,11 @@ class TPspBuilder {
       b.push_back(BlueOf(pixels.Bits()[i]));
       a.push_back(AlphaOf(pixels.Bits()[i]));
     }
-    std::string out = Channel(r, imageType, 1, compression) +
-                      Channel(g, imageType, 2, compression) + Channel(b, imageType, 3, compression);
+    // Greyscale bitmaps have one colour channel, of channel type 0.
+    std::string out = FGreyscale ? Channel(r, imageType, 0, compression)
+                                 : Channel(r, imageType, 1, compression) +
+                                       Channel(g, imageType, 2, compression) +
+                                       Channel(b, imageType, 3, compression);
     if (withMask) out += Channel(a, imageType + 1, 0, compression);
     return out;
   }
@@ -227,6 +236,7 @@ class TPspBuilder {
   std::uint16_t FMajor;
   int FWidth, FHeight;
   TCompression FCompression;
+  bool FGreyscale;
   std::vector<TLayer> FLayers;
   TBitmap32 FComposite;
 };
@@ -306,6 +316,19 @@ TEST(PspCompositing, StoredCompositeWinsOverTheLayers) {
   EXPECT_TRUE(Decode(bytes).SamePixels(Pattern(3, 2)));
   EXPECT_TRUE(Decode(bytes, formats::TPspPicture::ComposeLayers)
                   .SamePixels(TBitmap32(3, 2, Color32(255, 0, 0))));
+}
+
+TEST(PspDecoder, ReadsGreyscalePictures) {
+  TPspBuilder builder(6, 3, 1, TCompression::Rle, true);
+  TBitmap32 grey(3, 1);
+  grey.SetPixel(0, 0, Color32(0, 0, 0));
+  grey.SetPixel(1, 0, Color32(128, 0, 0, 77));  // only the first channel is written
+  grey.SetPixel(2, 0, Color32(255, 0, 0));
+  builder.AddLayer({0, 0, grey, true});
+  const TBitmap32 picture = Decode(builder.Build());
+  EXPECT_EQ(picture.Pixel(0, 0), Color32(0, 0, 0));
+  EXPECT_EQ(picture.Pixel(1, 0), Color32(128, 128, 128, 77));
+  EXPECT_EQ(picture.Pixel(2, 0), Color32(255, 255, 255));
 }
 
 TEST(PspDecoder, RefusesAHugePictureBeforeAllocating) {
