@@ -167,11 +167,12 @@ class TPspBuilder {
   }
 
   std::string ImageBlock() const {
-    std::string body = U32(FWidth) + U32(FHeight) + std::string(8, '\0') + U8(0) +
-                       U16(static_cast<unsigned>(FCompression)) + U16(FGreyscale ? 8 : 24) +
-                       U16(1) + U32(FGreyscale ? 256 : 1u << 24) + U8(FGreyscale ? 1 : 0) +
-                       U32(FWidth * FHeight * 3) + U32(0) +
-                       U16(static_cast<unsigned>(FLayers.size()));
+    std::string body =
+        U32(FWidth) + U32(FHeight) + std::string(8, '\0') + U8(0) +
+        U16(static_cast<unsigned>(FCompression)) + U16(FGreyscale ? 8 : 24) + U16(1) +
+        U32(FGreyscale ? 256 : 1u << 24) + U8(FGreyscale ? 1 : 0) +
+        U32(static_cast<std::uint32_t>(FWidth) * static_cast<std::uint32_t>(FHeight) * 3u) +
+        U32(0) + U16(static_cast<unsigned>(FLayers.size()));
     if (FMajor >= 4) body += U32(1);
     return Block(0, Chunk(body), "");
   }
