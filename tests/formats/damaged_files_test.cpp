@@ -56,9 +56,13 @@ TEST_P(DamagedFileTest, FailsCleanlyAndKeepsTheTarget) {
   const std::string path = test::TestData(GetParam());
   TBitmap32 target(3, 2, Color32(1, 2, 3));
   const TBitmap32 before = target;
+  // The libraries' own warnings and errors must not reach the terminal.
+  testing::internal::CaptureStderr();
+  const auto stderrIsQuiet = [] { EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); };
   if (kHarmless.count(GetParam())) {
     const THarmless& harmless = kHarmless.at(GetParam());
     LoadPicture(path, target);
+    stderrIsQuiet();
     EXPECT_FALSE(target.Empty()) << harmless.Reason;
     if (!harmless.SamePictureAs.empty()) {
       TBitmap32 good;
@@ -75,6 +79,7 @@ TEST_P(DamagedFileTest, FailsCleanlyAndKeepsTheTarget) {
   } catch (const Error& error) {
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
   }
+  stderrIsQuiet();
   EXPECT_TRUE(target.SamePixels(before));
 }
 
