@@ -1,0 +1,47 @@
+// What the individual decoders share: the context of one decode, its messages and the guard
+// against pictures that announce more pixels than the configured limit. Internal to formats/.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "formats/picture_loader.h"
+#include "image/bitmap32.h"
+#include "image/error.h"
+
+namespace quillfen::formats {
+
+/// The bytes of a file being decoded.
+using TByteSpan = std::span<const std::uint8_t>;
+
+/// The name used in messages and the limits of one decode.
+struct TDecodeContext {
+  std::string Name;
+  std::int64_t MaxPixels = kMaxPixels;
+};
+
+/// The error every decoder raises: "Cannot read picture <name>: <what>".
+Error DecodeError(const TDecodeContext& context, const std::string& what);
+
+/// Refuses a width or height below 1 and a picture of more than context.MaxPixels pixels.
+/// Call it on the header's size before allocating anything that grows with it.
+void CheckDecodeSize(const TDecodeContext& context, std::int64_t width, std::int64_t height);
+
+/// One decoder per format: each returns a complete picture or throws Error. The caller
+/// (DecodePicture) moves the result into its target, so a failure never touches it.
+TBitmap32 DecodeBmp(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodeTiff(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodePsd(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodePsp(TByteSpan data, const TDecodeContext& context);
+
+/// The pixel size a JPEG stream's frame header announces, read without decoding, so that the
+/// size guard applies to JPEG as well. Throws Error when no frame header is found.
+struct TPictureSize {
+  std::int64_t Width = 0;
+  std::int64_t Height = 0;
+};
+TPictureSize ProbeJpegSize(TByteSpan data, const TDecodeContext& context);
+
+}  // namespace quillfen::formats

@@ -1,0 +1,133 @@
+#include "formats/picture_loader.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "codec/jpeg_codec.h"
+#include "formats/decoder.h"
+
+namespace quillfen {
+
+namespace {
+
+using formats::TByteSpan;
+using formats::TDecodeContext;
+
+TBitmap32 DecodeJpeg(TByteSpan data, const TDecodeContext& context) {
+  const formats::TPictureSize size = formats::ProbeJpegSize(data, context);
+  formats::CheckDecodeSize(context, size.Width, size.Height);
+  TBitmap32 picture;
+  DecodeJpegBytes(picture, TJpegBytes(data.begin(), data.end()), context.Name);
+  return picture;
+}
+
+struct TDecoderEntry {
+  TPictureFormat Format;
+  TBitmap32 (*Decode)(TByteSpan data, const TDecodeContext& context);
+};
+
+// Every decoder the program has, by format.
+constexpr std::array<TDecoderEntry, 6> kDecoders{{
+    {TPictureFormat::Jpeg, &DecodeJpeg},
+    {TPictureFormat::Bmp, &formats::DecodeBmp},
+    {TPictureFormat::Png, &formats::DecodePng},
+    {TPictureFormat::Tiff, &formats::DecodeTiff},
+    {TPictureFormat::Psd, &formats::DecodePsd},
+    {TPictureFormat::Psp, &formats::DecodePsp},
+}};
+
+struct TExtensionEntry {
+  std::string_view Extension;
+  TPictureFormat Format;
+};
+
+// The extensions this program reads, in upper case.
+constexpr std::array<TExtensionEntry, 12> kExtensions{{
+    {".JPG", TPictureFormat::Jpeg},
+    {".JPEG", TPictureFormat::Jpeg},
+    {".JPE", TPictureFormat::Jpeg},
+    {".JFIF", TPictureFormat::Jpeg},
+    {".BMP", TPictureFormat::Bmp},
+    {".PNG", TPictureFormat::Png},
+    {".TIF", TPictureFormat::Tiff},
+    {".TIFF", TPictureFormat::Tiff},
+    {".PSD", TPictureFormat::Psd},
+    {".PDD", TPictureFormat::Psd},
+    {".PSP", TPictureFormat::Psp},
+    {".PSPIMAGE", TPictureFormat::Psp},
+}};
+
+std::string UpperAscii(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  });
+  return text;
+}
+
+struct TFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+TPictureBytes ReadWholeFile(const std::string& path) {
+  const auto fail = [&](int error) {
+    return Error("Cannot read picture " + path + ": " + std::strerror(error));
+  };
+  std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw fail(errno);
+  TPictureBytes bytes;
+  std::array<std::uint8_t, 65536> buffer;
+  for (;;) {
+    const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file.get());
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + count);
+    if (count < buffer.size()) break;
+  }
+  if (std::ferror(file.get())) throw fail(errno != 0 ? errno : EIO);
+  return bytes;
+}
+
+}  // namespace
+
+EUnknownPictureType::EUnknownPictureType(const std::string& extension)
+    : Error("Unknown picture type " +
+            (extension.empty() ? std::string("(no extension)") : extension)),
+      FExtension(extension) {}
+
+std::string PictureExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < nameStart) return {};
+  return UpperAscii(path.substr(dot));
+}
+
+std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extension) {
+  const std::string upper = UpperAscii(extension);
+  for (const TExtensionEntry& entry : kExtensions)
+    if (entry.Extension == upper) return entry.Format;
+  return std::nullopt;
+}
+
+void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,
+                   TBitmap32& target, const TDecodeOptions& options) {
+  const TDecodeContext context{name, options.MaxPixels};
+  const auto entry = std::find_if(kDecoders.begin(), kDecoders.end(),
+                                  [&](const TDecoderEntry& e) { return e.Format == format; });
+  if (entry == kDecoders.end()) throw formats::DecodeError(context, "no decoder for this format");
+  TBitmap32 picture = entry->Decode(TByteSpan(data.data(), data.size()), context);
+  if (picture.Empty()) throw formats::DecodeError(context, "the file holds no picture");
+  target.SwapPixels(picture);
+}
+
+void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOptions& options) {
+  const std::string extension = PictureExtension(path);
+  const std::optional<TPictureFormat> format = PictureFormatOfExtension(extension);
+  if (!format) throw EUnknownPictureType(extension);
+  DecodePicture(*format, ReadWholeFile(path), path, target, options);
+}
+
+}  // namespace quillfen

@@ -1,0 +1,118 @@
+// PNG through libpng. Every colour type and bit depth becomes 8-bit blue, green, red, alpha:
+// palettes and low bit depths are expanded, tRNS becomes alpha, 16-bit samples are scaled
+// with rounding, interlaced files are assembled by libpng. Gamma and colour chunks are left
+// alone: the samples are delivered as stored. Alpha is straight, as PNG stores it.
+#include <png.h>
+
+#include <bit>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include "formats/decoder.h"
+
+namespace quillfen::formats {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "rows are decoded straight into TColor32 pixels as blue, green, red, alpha");
+
+// Plain data shared with libpng's callbacks; nothing here has a destructor.
+struct TPngSource {
+  const std::uint8_t* Data;
+  std::size_t Size;
+  std::size_t Position;
+  char Message[256];
+};
+
+void PngError(png_structp png, png_const_charp message) {
+  auto* source = static_cast<TPngSource*>(png_get_error_ptr(png));
+  std::snprintf(source->Message, sizeof source->Message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
+  if (count > source->Size - source->Position) png_error(png, "the file is truncated");
+  std::memcpy(out, source->Data + source->Position, count);
+  source->Position += count;
+}
+
+// The libpng read structures, released on every path.
+class TPngReader {
+ public:
+  explicit TPngReader(TPngSource& source) {
+    FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngError, PngWarning);
+    if (FPng) FInfo = png_create_info_struct(FPng);
+  }
+  ~TPngReader() { png_destroy_read_struct(&FPng, FInfo ? &FInfo : nullptr, nullptr); }
+  TPngReader(const TPngReader&) = delete;
+  TPngReader& operator=(const TPngReader&) = delete;
+  bool Valid() const { return FPng && FInfo; }
+  png_structp Png() const { return FPng; }
+  png_infop Info() const { return FInfo; }
+
+ private:
+  png_structp FPng = nullptr;
+  png_infop FInfo = nullptr;
+};
+
+// Reads the header and sets up the conversion to 8-bit BGRA. libpng reports errors by
+// longjmp to here, so nothing in this function needs a destructor.
+bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  const int colorType = png_get_color_type(png, info);
+  png_set_expand(png);
+  png_set_scale_16(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+    png_set_gray_to_rgb(png);
+  png_set_bgr(png);
+  const bool hasAlpha =
+      (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  if (!hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != png_get_image_width(png, info) * 4u)
+    png_error(png, "unexpected row layout");
+  *width = png_get_image_width(png, info);
+  *height = png_get_image_height(png, info);
+  return true;
+}
+
+// Decodes every row into `rows`; same longjmp rule as ReadHeader.
+bool ReadPixels(png_structp png, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context) {
+  if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
+    throw DecodeError(context, "not a PNG file");
+  TPngSource source{data.data(), data.size(), 0, {}};
+  TPngReader reader(source);
+  if (!reader.Valid()) throw DecodeError(context, "out of memory");
+  png_set_read_fn(reader.Png(), &source, PngRead);
+  png_set_user_limits(reader.Png(), 0x7FFFFFFF, 0x7FFFFFFF);
+
+  png_uint_32 width = 0, height = 0;
+  if (!ReadHeader(reader.Png(), reader.Info(), &width, &height))
+    throw DecodeError(context, source.Message);
+  CheckDecodeSize(context, width, height);
+
+  TBitmap32 picture(static_cast<int>(width), static_cast<int>(height));
+  std::vector<png_bytep> rows(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(picture.ScanLine(static_cast<int>(y)));
+  if (!ReadPixels(reader.Png(), rows.data())) throw DecodeError(context, source.Message);
+  return picture;
+}
+
+}  // namespace quillfen::formats

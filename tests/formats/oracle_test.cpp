@@ -1,0 +1,132 @@
+// Our decoders against ImageMagick on every good file of the shared BMP, PNG, TIFF and PSD
+// collections: the same size, the same pixels where the picture is opaque, and the rule of
+// CompareRule below where it is not or where a colour conversion is involved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formats/picture_loader.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+// Files left out of the comparison, and why.
+const std::map<std::string, std::string> kExcluded = {
+    {"psd/devil_rgb8.psd", "ImageMagick cannot read it; checked in psd_test.cpp"},
+    {"psd/psdtools_32bit.psd", "32-bit float channels: refused, checked in psd_test.cpp"},
+    {"psd/psdtools_4x4_8bit_lab.psd", "Lab colour: refused, checked in psd_test.cpp"},
+};
+
+// How a file's pixels are compared.
+enum class TRule {
+  // Opaque pixels equal exactly. Where alpha is below 255, alpha is equal and each colour
+  // premultiplied by alpha (c * a / 255) is within 1: straight colours of nearly transparent
+  // pixels carry little information and round differently after premultiplied decoding.
+  Exact,
+  // 16-bit samples: ours are scaled to 8 bits with rounding ((v + 128) / 257), ImageMagick's
+  // sometimes truncate: every channel within 1.
+  Within1,
+  // A colour conversion (CMYK to RGB) rounds differently from ImageMagick's: within 2.
+  Conversion,
+};
+const std::map<std::string, TRule> kRules = {
+    {"psd/oiio_psd_rgb_16.psd", TRule::Within1},
+    {"psd/psdtools_4x4_16bit_grayscale.psd", TRule::Within1},
+    {"tiff/pillow_16bit.MM.deflate.tif", TRule::Within1},
+    {"tiff/pillow_tiff_16bit_RGB.tiff", TRule::Within1},
+    {"tiff/pillow_tiff_16bit_RGBa.tiff", TRule::Within1},
+    {"tiff/devil_rgb64.tif", TRule::Within1},
+    // 16-bit colour map entries, reduced to 8 bits by libtiff.
+    {"tiff/pillow_multipage-mmap.tiff", TRule::Within1},
+    {"tiff/pillow_tiff_strip_cmyk_jpeg.tif", TRule::Conversion},
+    {"psd/devil_cmyk.psd", TRule::Conversion},
+};
+
+std::vector<std::string> OracleFiles() {
+  std::vector<std::string> files;
+  const auto add = [&](const std::string& folder, auto keep) {
+    for (const auto& entry : std::filesystem::directory_iterator(test::TestData(folder))) {
+      const std::string name = entry.path().filename().string();
+      if (keep(name)) files.push_back(folder + "/" + name);
+    }
+  };
+  add("bmp/g", [](const std::string&) { return true; });
+  add("png", [](const std::string& n) { return n.ends_with(".png") && n[0] != 'x'; });
+  add("tiff", [](const std::string&) { return true; });
+  add("psd", [](const std::string&) { return true; });
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// ImageMagick takes a PNG whose gAMA chunk says 1.0 for linear light and converts it to sRGB
+// on output, while our decoder leaves gamma alone as the file stores it; for PNG files the
+// oracle is therefore told that the samples are sRGB already ("-set colorspace sRGB"), which
+// leaves them as stored.
+TBitmap32 DecodePngAsStored(const std::string& path, int width, int height) {
+  const auto result = test::RunCommand("{ convert " + test::ShellQuote(path + "[0]") +
+                                       " -set colorspace sRGB -depth 8 rgba:- 2>/dev/null; }");
+  if (result.ExitCode != 0 || result.Output.size() != static_cast<std::size_t>(width) * height * 4)
+    throw std::runtime_error("convert failed: " + path);
+  TBitmap32 image(width, height);
+  for (std::size_t i = 0; i < image.PixelCount(); ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(result.Output.data()) + i * 4;
+    image.Bits()[i] = Color32(p[0], p[1], p[2], p[3]);
+  }
+  return image;
+}
+
+int Premultiplied(std::uint8_t c, std::uint8_t a) { return (c * a + 127) / 255; }
+
+class OracleTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(OracleTest, MatchesImageMagick) {
+  const std::string& file = GetParam();
+  if (kExcluded.count(file)) GTEST_SKIP() << kExcluded.at(file);
+  const std::string path = test::TestData(file);
+  TBitmap32 ours;
+  LoadPicture(path, ours);
+  TBitmap32 theirs = test::DecodeWithImageMagick(path);
+  if (file.starts_with("png/")) theirs = DecodePngAsStored(path, theirs.Width(), theirs.Height());
+  ASSERT_EQ(ours.Width(), theirs.Width());
+  ASSERT_EQ(ours.Height(), theirs.Height());
+  TRule rule = kRules.count(file) ? kRules.at(file) : TRule::Exact;
+  if (file.starts_with("png/") && file.ends_with("16.png")) rule = TRule::Within1;
+  const int tolerance = rule == TRule::Conversion ? 2 : rule == TRule::Within1 ? 1 : 0;
+  int mismatches = 0;
+  for (int y = 0; y < ours.Height() && mismatches < 5; ++y) {
+    for (int x = 0; x < ours.Width() && mismatches < 5; ++x) {
+      const TColor32 o = ours.Pixel(x, y), t = theirs.Pixel(x, y);
+      const std::uint8_t a = AlphaOf(t);
+      bool same = std::abs(AlphaOf(o) - a) <= tolerance;
+      const auto channels = {std::pair{RedOf(o), RedOf(t)}, std::pair{GreenOf(o), GreenOf(t)},
+                             std::pair{BlueOf(o), BlueOf(t)}};
+      for (auto [oc, tc] : channels) {
+        if (a == 255)
+          same = same && std::abs(oc - tc) <= tolerance;
+        else
+          same = same && std::abs(Premultiplied(oc, a) - Premultiplied(tc, a)) <= 1 + tolerance;
+      }
+      if (!same) {
+        ++mismatches;
+        ADD_FAILURE() << file << " pixel (" << x << ", " << y << "): ours " << std::hex << o
+                      << ", ImageMagick " << t;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedTestData, OracleTest, testing::ValuesIn(OracleFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace quillfen
