@@ -70,9 +70,9 @@ int TRenderCommand::Run(const std::string& executable,
       if (!Overwrite && fs::exists(target))
         throw Error(target + " exists (use --overwrite to replace it)");
       ctx.FSource = TBitmap32();
+      ctx.Recipe = recipe;
       LoadSourceImage(ctx, file, console);
       if (ctx.FSource.Empty()) throw Error(file + ": not rendered");
-      ctx.Recipe = recipe;
       ctx.RenderImage(false);
       WriteFileAtomically(target, ctx.Jpeg, Overwrite);
       std::cout << file << " -> " << target << ": " << ctx.View.Bitmap.Width() << " x "

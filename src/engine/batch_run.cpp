@@ -120,10 +120,10 @@ TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const
     return outcome;
   }
   ctx.FSource = TBitmap32();
+  ctx.Recipe = recipe.Render;
   LoadSourceImage(ctx, job.Source, state.Observer());
   if (ctx.FSource.Empty()) throw Error(job.Source + "\rcould not be loaded");
   state.SetRowSizes(job.Index, ctx.FSource);
-  ctx.Recipe = recipe.Render;
   ctx.FrameSettings = recipe.Frame;
   ctx.TextOptions.Settings = recipe.Text;
   ctx.RenderImage(false);

@@ -1,31 +1,31 @@
 #include "engine/source_loader.h"
 
-#include <algorithm>
-
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
 #include "engine/render_stages.h"
+#include "formats/picture_loader.h"
 
 namespace quillfen {
 
-std::string UpperExtension(const std::string& FileName) {
-  const std::size_t slash = FileName.find_last_of('/');
-  const std::size_t dot = FileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = FileName.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return ext;
-}
+std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
 void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd& frontEnd) {
   ClearDecorations(ctx);
   ctx.FHasExif = ctx.FExifData.ReadMetadata(FileName);
   const std::string ext = UpperExtension(FileName);
   if (ext == ".JPG" || ext == ".JPEG") {
-    LoadJpegFile(ctx.FSource, FileName);
+    if (ctx.Recipe.InternalJPG)
+      LoadPicture(FileName, ctx.FSource);
+    else
+      LoadJpegFile(ctx.FSource, FileName);
     ApplyExifOrientation(ctx.FSource, ctx.FExifData);
     return;
+  }
+  for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"}) {
+    if (ext == known) {
+      LoadPicture(FileName, ctx.FSource);
+      return;
+    }
   }
   frontEnd.ShowMessage(ctx.Messages.Text(TMessage::Str1) + ext);
 }
