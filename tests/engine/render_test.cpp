@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "codec/jpeg_codec.h"
+#include "engine/source_loader.h"
 #include "image/error.h"
 #include "support/test_support.h"
 
@@ -144,6 +145,116 @@ TEST_F(Render, SearchOnARealPhotoFindsTheHighestQualityThatFits) {
     EXPECT_EQ(ctx.View.Bitmap.Width(), 600);
     EXPECT_EQ(ctx.View.Bitmap.Height(), 800);
   }
+}
+
+}  // namespace
+}  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+class NoQuestions : public TFrontEnd {
+ public:
+  void ShowMessage(const std::string&) override {}
+  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+};
+
+std::string ExifTag(const std::string& file, const std::string& tag) {
+  auto r = test::RunCommand("exiftool -s3 -n -" + tag + " " + test::ShellQuote(file));
+  while (!r.Output.empty() && (r.Output.back() == '\n' || r.Output.back() == '\r'))
+    r.Output.pop_back();
+  return r.Output;
+}
+
+TEST(RenderWithMetadata, OutputCarriesTheSourcesExifWithTheNewSizeAndUpright) {
+  if (!test::HaveProgram("exiftool")) GTEST_SKIP() << "exiftool missing";
+  test::TempDir dir;
+  const std::string source = test::TestData("orientation/Landscape_6.jpg");
+  for (const bool exif : {true, false}) {
+    TRenderContext ctx;
+    NoQuestions front;
+    ctx.Recipe.Resize = true;
+    ctx.Recipe.ResizeWidth = 800;
+    ctx.Recipe.ResizeHeight = 600;
+    ctx.Recipe.Exif = exif;
+    LoadSourceImage(ctx, source, front);
+    ctx.RenderImage(false);
+    const std::string out = dir.File(exif ? "with.jpg" : "without.jpg");
+    WriteFileAtomically(out, ctx.Jpeg);
+    EXPECT_EQ(ctx.View.Bitmap.Width(), 800);
+    EXPECT_EQ(ctx.View.Bitmap.Height(), 533);
+    if (exif) {
+      EXPECT_EQ(ExifTag(out, "Make"), ExifTag(source, "Make"));
+      EXPECT_EQ(ExifTag(out, "DateTimeOriginal"), ExifTag(source, "DateTimeOriginal"));
+      EXPECT_EQ(ExifTag(out, "Orientation"), "1");
+      // This source has no pixel size in its EXIF block (so none is added); a camera file
+      // that has one gets the written size.
+      EXPECT_EQ(ExifTag(out, "ExifImageWidth"), "");
+    } else {
+      EXPECT_EQ(ExifTag(out, "Orientation"), "");
+    }
+  }
+}
+
+TEST(RenderWithMetadata, CameraPixelSizeFollowsTheWrittenPicture) {
+  if (!test::HaveProgram("exiftool")) GTEST_SKIP() << "exiftool missing";
+  test::TempDir dir;
+  TRenderContext ctx;
+  NoQuestions front;
+  ctx.Recipe.Resize = true;
+  ctx.Recipe.ResizeWidth = 64;
+  LoadSourceImage(ctx, test::TestData("exif/Nikon_D70.jpg"), front);
+  ctx.RenderImage(false);
+  const std::string out = dir.File("d70.jpg");
+  WriteFileAtomically(out, ctx.Jpeg);
+  EXPECT_EQ(ExifTag(out, "Model"), "NIKON D70");
+  EXPECT_EQ(ExifTag(out, "ExifImageWidth"), "64");
+  EXPECT_EQ(ExifTag(out, "ExifImageHeight"), std::to_string(ctx.View.Bitmap.Height()));
+}
+
+TEST(RenderDecorations, PreviewLayersGiveWhatTheFinalRenderMerges) {
+  const TBitmap32 source = [] {
+    TBitmap32 s(240, 160);
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x)
+        s.SetPixel(
+            x, y, Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 3 / 2), 128));
+    return s;
+  }();
+  auto setUp = [&](TRenderContext& ctx) {
+    ctx.FSource = source;
+    ctx.Recipe.Frame = true;
+    ctx.Recipe.Text = true;
+    ctx.Recipe.Sharpen = 150;
+    ctx.Recipe.JPGQual = 100;
+    ctx.FrameSettings.Blur = true;
+    ctx.TextOptions.Settings.Text = "Quillfen";
+  };
+  TRenderContext preview, final;
+  setUp(preview);
+  setUp(final);
+  preview.RenderImage(true);
+  preview.RenderImage(true);  // a second preview reuses the layers
+  EXPECT_EQ(preview.View.Layers.Count(), 3u);
+  final.RenderImage(false);
+  EXPECT_EQ(final.View.Layers.Count(), 0u);
+  // Both pictures went through JPEG at quality 100, once below the layers and once with
+  // them merged in, so they agree up to the codec's rounding.
+  const TBitmap32 merged = MergeLayers(preview.View);
+  ASSERT_EQ(merged.Width(), final.View.Bitmap.Width());
+  ASSERT_EQ(merged.Height(), final.View.Bitmap.Height());
+  double total = 0;
+  for (std::size_t i = 0; i < merged.PixelCount(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      total += std::abs(static_cast<int>((merged.Bits()[i] >> shift) & 0xFF) -
+                        static_cast<int>((final.View.Bitmap.Bits()[i] >> shift) & 0xFF));
+  EXPECT_LT(total / (merged.PixelCount() * 3.0), 2.0);
+  // The text makes a difference: without it the final picture is another one.
+  TRenderContext plain;
+  setUp(plain);
+  plain.Recipe.Text = false;
+  plain.RenderImage(false);
+  EXPECT_FALSE(plain.View.Bitmap.SamePixels(final.View.Bitmap));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(SourceLoader, ExtensionsAreComparedWithoutCaseAndUnknownOnesAreReported) 
   EXPECT_TRUE(ctx.FSource.SamePixels(before));
 }
 
-TEST_F(SourceLoader, JpegIsTurnedUprightByItsOrientationOtherFormatsAreNot) {
+TEST_F(SourceLoader, JpegIsTurnedUprightByItsOrientationWithEitherCodec) {
   LoadSourceImage(ctx, test::TestData("orientation/Landscape_6.jpg"), front);
   EXPECT_EQ(ctx.FSource.Width(), 1800);
   EXPECT_EQ(ctx.FSource.Height(), 1200);
