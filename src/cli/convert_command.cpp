@@ -9,6 +9,7 @@
 #include "cli/render_command.h"
 #include "engine/all_settings.h"
 #include "engine/batch_run.h"
+#include "i18n/message_language.h"
 #include "settings/settings_store.h"
 
 namespace quillfen::cli {
@@ -57,6 +58,9 @@ void TConvertCommand::AddTo(CLI::App& app) {
 int TConvertCommand::Run(const std::string& executable,
                          const std::vector<std::string>& switches) const {
   TfrmRessource store(FindProgramFolder(executable), switches);
+  TOptions language;
+  language.LoadFromIni(store);
+  TranslateMessages(store.Messages(), language.Language, store.GetLanguageDir());
   TAllSettings all;
   LoadAllSettings(store.GetIniFileName(), all);
   Recipe.ApplyTo(all.Recipe.Render);
@@ -87,8 +91,6 @@ int TConvertCommand::Run(const std::string& executable,
     if (!TFileList::IsAcceptedFile(f))
       std::cerr << "quillfen-cli: " << f << ": not a picture file this program reads; left out\n";
 
-  TOptions language;
-  language.LoadFromIni(store);
   TConvertOptions options(naming);
   const TOverwritePolicy policy = Overwrite      ? TOverwritePolicy::Overwrite
                                   : SkipExisting ? TOverwritePolicy::Skip

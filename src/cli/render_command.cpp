@@ -5,6 +5,7 @@
 
 #include "engine/render.h"
 #include "engine/source_loader.h"
+#include "i18n/message_language.h"
 #include "image/error.h"
 #include "settings/main_settings.h"
 #include "settings/settings_store.h"
@@ -28,9 +29,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string OneLine(std::string message) {
-  for (char& c : message)
-    if (c == '\r' || c == '\n') c = ' ';
-  return message;
+  std::string line;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    const char c = message[i];
+    if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n') continue;
+    line += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return line;
 }
 
 void TRenderCommand::AddTo(CLI::App& app) {
@@ -49,6 +54,9 @@ int TRenderCommand::Run(const std::string& executable,
     throw CLI::ValidationError("-o takes one input file; use --out-dir for several");
 
   TfrmRessource store(FindProgramFolder(executable), switches);
+  TOptions language;
+  language.LoadFromIni(store);
+  TranslateMessages(store.Messages(), language.Language, store.GetLanguageDir());
   TRenderSettings recipe = LoadRenderSettings(TIniFile(store.GetIniFileName()));
   Recipe.ApplyTo(recipe);
 

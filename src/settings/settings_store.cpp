@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "i18n/language_file.h"
 #include "settings/ini_file.h"
 
 namespace fs = std::filesystem;
@@ -93,13 +94,7 @@ bool TfrmRessource::ExistsInProgramFolder(const std::string& name) const {
 }
 
 std::string TfrmRessource::GetLanguageDir() const {
-  std::error_code ec;
-  const std::string own = Join("Language");
-  if (fs::is_directory(own, ec)) return own;
-  if (fs::is_directory(QUILLFEN_INSTALL_LANGUAGE_DIR, ec) &&
-      !fs::is_directory(QUILLFEN_SOURCE_LANGUAGE_DIR, ec))
-    return QUILLFEN_INSTALL_LANGUAGE_DIR;
-  return QUILLFEN_SOURCE_LANGUAGE_DIR;
+  return FindLanguageDir(FProgramFolder).string();
 }
 
 std::string TfrmRessource::GetSwitch(const std::string& name) const {

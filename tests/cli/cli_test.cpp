@@ -98,7 +98,8 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_TRUE(fs::exists(out + "/web_007.jpg"));
   EXPECT_TRUE(fs::exists(out + "/web_008.jpg"));
-  EXPECT_NE(r.Output.find("Finished 2 Files(s) converted"), std::string::npos) << r.Output;
+  // The messages follow the stored language, German when none is stored.
+  EXPECT_NE(r.Output.find("Fertig 2 Datei(en) konvertiert"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("2 written, 0 skipped, 0 failed"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("notes.txt"), std::string::npos);
   const std::string ini = test::ReadFile((home / "Quillfen.ini").string());
