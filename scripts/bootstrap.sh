@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # test oracles (tests and benchmarks only)
-  imagemagick libimage-exiftool-perl libjpeg-turbo-progs
+  imagemagick libimage-exiftool-perl libjpeg-turbo-progs bc
 )
 
 missing=()
