@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "codec/exif_writer.h"
-#include "codec/jpeg_file_io.h"
+#include "image/file_io.h"
 
 namespace quillfen {
 namespace {
 
 void WriteOutput(const std::string& fileName, const TJpegBytes& bytes) {
-  if (const int error = jpeg::WriteFileReplacing(fileName, bytes.data(), bytes.size()); error != 0)
+  if (const int error = WriteFileReplacing(fileName, bytes.data(), bytes.size()); error != 0)
     throw Error(fileName + "\rcannot be written: " + std::strerror(error));
 }
 

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "codec/jpeg_codec.h"
-#include "codec/jpeg_file_io.h"
 #include "codec/jpeg_libjpeg.h"
 #include "codec/jpeg_pixels.h"
+#include "image/file_io.h"
 
 namespace quillfen {
 namespace {
@@ -171,7 +171,7 @@ void LoadJpegFile(TBitmap32& Target, const std::string& FileName) {
     throw Error(FileName + "\ris not a JPEG file");
 
   TJpegBytes data;
-  if (const int error = jpeg::ReadWholeFile(FileName, data); error != 0) {
+  if (const int error = ReadWholeFile(FileName, data); error != 0) {
     const std::string reason = std::error_code(error, std::generic_category()).message();
     throw EIJLError(kStageParams, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);

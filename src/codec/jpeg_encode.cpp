@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "codec/jpeg_codec.h"
-#include "codec/jpeg_file_io.h"
 #include "codec/jpeg_libjpeg.h"
+#include "image/file_io.h"
 
 namespace quillfen {
 namespace {
@@ -94,7 +94,7 @@ void SaveJpegFile(const TBitmap32& Source, const std::string& FileName, std::uin
   TJpegBytes data;
   EncodeInto(Source, Quality, TJpegCodec::Library, data, std::numeric_limits<std::size_t>::max(),
              kStageInit, kStageSave, FileName);
-  if (const int error = jpeg::WriteFileReplacing(FileName, data.data(), data.size()); error != 0)
+  if (const int error = WriteFileReplacing(FileName, data.data(), data.size()); error != 0)
     throw EIJLError(kStageSave, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_WRITE) + " (" + ReasonOf(error) + ")",
                     JERR_FILE_WRITE);
@@ -125,7 +125,7 @@ void TJPEGImage::Encode() { FData = EncodeJpeg(FPicture, Quality, TJpegCodec::In
 
 void TJPEGImage::WriteToFile(const std::string& FileName) {
   if (FData.empty()) Encode();
-  if (const int error = jpeg::WriteFileReplacing(FileName, FData.data(), FData.size()); error != 0)
+  if (const int error = WriteFileReplacing(FileName, FData.data(), FData.size()); error != 0)
     throw Error(FileName + "\rcannot be written: " + ReasonOf(error));
 }
 

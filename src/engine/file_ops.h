@@ -30,7 +30,4 @@ class TTempFolder {
 void WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                          bool replace = true);
 
-/// Reads a whole file. Throws Error naming the file when it cannot be read.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
-
 }  // namespace quillfen

@@ -10,6 +10,7 @@
 
 #include "codec/jpeg_codec.h"
 #include "formats/decoder.h"
+#include "image/file_io.h"
 
 namespace quillfen {
 
@@ -69,24 +70,10 @@ std::string UpperAscii(std::string text) {
   return text;
 }
 
-struct TFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-TPictureBytes ReadWholeFile(const std::string& path) {
-  const auto fail = [&](int error) {
-    return Error("Cannot read picture " + path + ": " + std::strerror(error));
-  };
-  std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw fail(errno);
+TPictureBytes ReadPictureFile(const std::string& path) {
   TPictureBytes bytes;
-  std::array<std::uint8_t, 65536> buffer;
-  for (;;) {
-    const std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + count);
-    if (count < buffer.size()) break;
-  }
-  if (std::ferror(file.get())) throw fail(errno != 0 ? errno : EIO);
+  if (const int error = ReadWholeFile(path, bytes); error != 0)
+    throw Error("Cannot read picture " + path + ": " + std::strerror(error));
   return bytes;
 }
 
@@ -127,7 +114,7 @@ void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOption
   const std::string extension = PictureExtension(path);
   const std::optional<TPictureFormat> format = PictureFormatOfExtension(extension);
   if (!format) throw EUnknownPictureType(extension);
-  DecodePicture(*format, ReadWholeFile(path), path, target, options);
+  DecodePicture(*format, ReadPictureFile(path), path, target, options);
 }
 
 }  // namespace quillfen

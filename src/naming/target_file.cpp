@@ -7,26 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "image/file_io.h"
+
 namespace quillfen {
-namespace {
-
-// An open file descriptor, closed when it goes.
-class TFileHandle {
- public:
-  explicit TFileHandle(int fd) : FFd(fd) {}
-  ~TFileHandle() {
-    if (FFd >= 0) ::close(FFd);
-  }
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-  bool IsOpen() const { return FFd >= 0; }
-  int Get() const { return FFd; }
-
- private:
-  int FFd;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TTargetState CheckTarget(const std::string& sourcePath, const std::string& targetPath) {
   namespace fs = std::filesystem;
@@ -42,7 +26,7 @@ bool CopyFileDate(const std::string& sourcePath, const std::string& targetPath) 
   // Non-blocking so that a FIFO put in the target's place cannot hang the run.
   const TFileHandle target(
       ::open(targetPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!target.IsOpen()) return false;
+  if (!target.Valid()) return false;
   const struct timespec times[2] = {source.st_mtim, source.st_mtim};
   return ::futimens(target.Get(), times) == 0;
 }
