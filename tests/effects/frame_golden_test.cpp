@@ -9,6 +9,7 @@
 #include "effects/frame_layers.h"
 #include "image/draw.h"
 #include "image/layers.h"
+#include "support/golden.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -28,34 +29,8 @@ TBitmap32 SourcePiece(int width, int height) {
   return piece;
 }
 
-void WritePng(const TBitmap32& image, const std::string& path) {
-  test::TempDir dir;
-  std::string bytes;
-  for (std::size_t i = 0; i < image.PixelCount(); ++i) {
-    const TColor32 c = image.Bits()[i];
-    bytes += {static_cast<char>(RedOf(c)), static_cast<char>(GreenOf(c)),
-              static_cast<char>(BlueOf(c)), static_cast<char>(AlphaOf(c))};
-  }
-  test::WriteFile(dir.File("raw.rgba"), bytes);
-  const auto result = test::RunCommand(
-      "convert -size " + std::to_string(image.Width()) + "x" + std::to_string(image.Height()) +
-      " -depth 8 rgba:" + test::ShellQuote(dir.File("raw.rgba")) + " " + test::ShellQuote(path));
-  ASSERT_EQ(result.ExitCode, 0) << result.Output;
-}
-
 void ExpectGolden(const TBitmap32& merged, const std::string& name) {
-  const std::string path = test::TestSource("effects/golden/" + name);
-  if (const char* update = std::getenv("QUILLFEN_UPDATE_GOLDEN"); update && *update == '1') {
-    WritePng(merged, path);
-    return;
-  }
-  const TBitmap32 expected = test::DecodeWithImageMagick(path);
-  ASSERT_EQ(expected.Width(), merged.Width());
-  ASSERT_EQ(expected.Height(), merged.Height());
-  int differing = 0;
-  for (std::size_t i = 0; i < merged.PixelCount(); ++i)
-    differing += merged.Bits()[i] != expected.Bits()[i];
-  EXPECT_EQ(differing, 0) << name << ": pixels differ from the expected image";
+  test::ExpectGolden(merged, test::TestSource("effects/golden/" + name));
 }
 
 // Frame inside the picture in percent of the 200-pixel side: a dark blue big band of 8 %

@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "effects/text_layer.h"
+#include "support/golden.h"
 #include "support/test_support.h"
 #include "text_test_support.h"
 
@@ -38,21 +39,6 @@ TBitmap32 Background() {
                      Color32(static_cast<std::uint8_t>(x * 255 / 199),
                              static_cast<std::uint8_t>(y * 255 / 149), 96));
   return image;
-}
-
-void WritePng(const TBitmap32& image, const std::string& path) {
-  test::TempDir dir;
-  std::string bytes;
-  for (std::size_t i = 0; i < image.PixelCount(); ++i) {
-    const TColor32 c = image.Bits()[i];
-    bytes += {static_cast<char>(RedOf(c)), static_cast<char>(GreenOf(c)),
-              static_cast<char>(BlueOf(c)), static_cast<char>(AlphaOf(c))};
-  }
-  test::WriteFile(dir.File("raw"), bytes);
-  const auto result = test::RunCommand(
-      "convert -size " + std::to_string(image.Width()) + "x" + std::to_string(image.Height()) +
-      " -depth 8 rgba:" + test::ShellQuote(dir.File("raw")) + " png32:" + test::ShellQuote(path));
-  ASSERT_EQ(result.ExitCode, 0) << result.Output;
 }
 
 struct GoldenCase {
@@ -86,15 +72,7 @@ TEST_P(TextGolden, MergedPictureMatchesTheExpectedImage) {
   layer.Redraw();
   const TBitmap32 merged = MergeLayers(view);
 
-  const std::string golden = test::TestSource("effects/golden/" + c.Name() + ".png");
-  if (std::getenv("QUILLFEN_UPDATE_GOLDEN") != nullptr) WritePng(merged, golden);
-  const TBitmap32 expected = test::DecodeWithImageMagick(golden);
-  ASSERT_EQ(expected.Width(), 200);
-  ASSERT_EQ(expected.Height(), 150);
-  int differing = 0;
-  for (std::size_t i = 0; i < merged.PixelCount(); ++i)
-    differing += merged.Bits()[i] != expected.Bits()[i];
-  EXPECT_EQ(differing, 0) << c.Name();
+  test::ExpectGolden(merged, test::TestSource("effects/golden/" + c.Name() + ".png"));
 }
 
 std::vector<GoldenCase> AllCases() {
