@@ -7,7 +7,7 @@
 #include "engine/source_loader.h"
 #include "i18n/message_language.h"
 #include "image/error.h"
-#include "settings/main_settings.h"
+#include "engine/all_settings.h"
 #include "settings/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -57,8 +57,9 @@ int TRenderCommand::Run(const std::string& executable,
   TOptions language;
   language.LoadFromIni(store);
   TranslateMessages(store.Messages(), language.Language, store.GetLanguageDir());
-  TRenderSettings recipe = LoadRenderSettings(TIniFile(store.GetIniFileName()));
-  Recipe.ApplyTo(recipe);
+  TAllSettings all;
+  LoadAllSettings(store.GetIniFileName(), all);
+  Recipe.ApplyTo(all.Recipe.Render);
 
   if (!OutputDir.empty()) {
     std::error_code ec;
@@ -69,6 +70,8 @@ int TRenderCommand::Run(const std::string& executable,
 
   TConsole console;
   TRenderContext ctx(store.Messages());
+  ctx.FrameSettings = all.Recipe.Frame;
+  ctx.TextOptions.Settings = all.Recipe.Text;
   int failed = 0;
   for (const std::string& file : Files) {
     const std::string target =
@@ -78,7 +81,7 @@ int TRenderCommand::Run(const std::string& executable,
       if (!Overwrite && fs::exists(target))
         throw Error(target + " exists (use --overwrite to replace it)");
       ctx.FSource = TBitmap32();
-      ctx.Recipe = recipe;
+      ctx.Recipe = all.Recipe.Render;
       LoadSourceImage(ctx, file, console);
       if (ctx.FSource.Empty()) throw Error(file + ": not rendered");
       ctx.RenderImage(false);

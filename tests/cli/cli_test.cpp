@@ -50,6 +50,24 @@ TEST_F(Cli, RenderUsesFlagsOverStoredSettingsAndReportsSizeAndQuality) {
   EXPECT_NE(r.Output.find("60 x 45"), std::string::npos) << r.Output;
 }
 
+TEST_F(Cli, RenderAppliesTheStoredFrameAndCaption) {
+  test::WriteFile((home / "Quillfen.ini").string(),
+                  "[Main]\nFrame=1\nText=1\n[FrameMain]\nInside=0\n[TextMain]\nText=Hello\n");
+  const std::string src = Photo(200, 150, "framed.jpg");
+  const auto r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("framed_out.jpg")));
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  // The frame lies outside: 3 % of the longer side on every edge grows the canvas.
+  EXPECT_NE(r.Output.find("212 x 162"), std::string::npos) << r.Output;
+  TBitmap32 plain, captioned;
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nFrame=1\n[FrameMain]\nInside=0\n");
+  ASSERT_EQ(
+      Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("plain_out.jpg"))).ExitCode,
+      0);
+  LoadJpegFile(plain, dir.File("plain_out.jpg"));
+  LoadJpegFile(captioned, dir.File("framed_out.jpg"));
+  EXPECT_FALSE(plain.SamePixels(captioned)) << "the caption is missing";
+}
+
 TEST_F(Cli, BadInputsGiveAClearErrorAndNoOutput) {
   const std::string src = Photo(50, 40, "good.jpg");
   test::WriteFile(dir.File("text.jpg"), "not a picture");
