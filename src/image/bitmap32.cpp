@@ -23,7 +23,7 @@ void TBitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   CheckPictureSize(width, height);
-  std::vector<TColor32> fresh;
+  std::vector<TColor32, THugePageAllocator<TColor32>> fresh;
   fresh.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   FPixels.swap(fresh);
   FWidth = width;

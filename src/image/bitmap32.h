@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "image/huge_page_allocator.h"
+
 namespace quillfen {
 
 /// A pixel $AARRGGBB. In memory (little-endian) its bytes are blue, green, red, alpha.
@@ -73,7 +75,7 @@ class TBitmap32 {
  private:
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<TColor32> FPixels;
+  std::vector<TColor32, THugePageAllocator<TColor32>> FPixels;
 };
 
 /// Throws Error with a clear message when width x height is above `limit` pixels or

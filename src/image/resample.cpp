@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "image/error.h"
+#include "image/huge_page_allocator.h"
 #include "image/resample_passes.h"
 
 namespace quillfen {
@@ -70,7 +71,8 @@ void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
   const auto rows = LanczosTaps(height, source.Height());
 
   const std::size_t rowValues = static_cast<std::size_t>(width) * 4;
-  std::vector<std::int32_t> across(rowValues * static_cast<std::size_t>(source.Height()));
+  std::vector<std::int32_t, THugePageAllocator<std::int32_t>> across(
+      rowValues * static_cast<std::size_t>(source.Height()));
   const bool fast = kernel == TResampleKernel::Fast && resample::FastSumsFit(columns, rows);
   if (fast)
     resample::HorizontalFast(source, columns, across.data());
