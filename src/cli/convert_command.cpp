@@ -103,6 +103,7 @@ int TConvertCommand::Run(const std::string& executable,
       Jobs > 0 ? Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   batch.StopOnError = false;
   batch.NameFirst = true;
+  batch.NeverReplaceSources = true;
   const TRunReport report =
       RunConversion(list, options, all.Recipe, store.Messages(), observer, batch);
 

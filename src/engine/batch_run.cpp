@@ -4,7 +4,6 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "engine/source_loader.h"
@@ -146,7 +145,7 @@ TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const
 // replace it, the earlier file is not written at all, so the end result is the same as
 // writing both in turn.
 void NameAll(std::vector<TJob>& jobs, TConvertOptions& options, TBatchObserver& observer,
-             const TMessageTable& messages) {
+             const TMessageTable& messages, bool neverReplaceSources) {
   std::vector<std::pair<std::string, std::size_t>> given;  // normalised target -> job
   for (TJob& job : jobs) {
     const std::string target = options.AssignTargetFileName(job.Source);
@@ -154,6 +153,11 @@ void NameAll(std::vector<TJob>& jobs, TConvertOptions& options, TBatchObserver& 
     auto earlier =
         std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == key; });
     std::string confirmed;
+    if (neverReplaceSources && CheckTarget(job.Source, target) == TTargetState::IsSource) {
+      job.Named = true;
+      job.SkipReason = target + " is the source itself; not replaced";
+      continue;
+    }
     if (earlier != given.end()) {
       if (observer.AskOverwrite(target, messages.Format(TMessage::Str5, target))) {
         confirmed = target;
@@ -219,7 +223,7 @@ TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRende
   for (std::size_t i = 0; i < list.Rows().size(); ++i)
     jobs.push_back(TJob{i, list.Rows()[i].Caption, "", false, ""});
   TRunState state(list, observer, jobs.size());
-  if (batch.NameFirst) NameAll(jobs, options, observer, messages);
+  if (batch.NameFirst) NameAll(jobs, options, observer, messages, batch.NeverReplaceSources);
   RunJobs(jobs, options, recipe, messages, state, batch);
   if (state.FirstError) std::rethrow_exception(state.FirstError);
   return state.Report(messages);

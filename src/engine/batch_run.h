@@ -61,6 +61,9 @@ struct TBatchOptions {
   /// after its render, as the desktop program's run does, so its overwrite question comes
   /// when that file is ready.
   bool NameFirst = false;
+  /// Skip a file whose target is its own source instead of asking (a blanket "yes" of an
+  /// unattended run must not compress the originals in place). Only with NameFirst.
+  bool NeverReplaceSources = false;
 };
 
 /// Converts every row of `list`, top to bottom. Fills the rows' "Size" and "KB" columns.

@@ -132,6 +132,11 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_NE(r.Output.find("0 written, 1 skipped"), std::string::npos) << r.Output;
   EXPECT_EQ(test::ReadFile(out + "/p_a.jpg"), "keep");
+  // Even --overwrite never compresses a source in place.
+  const std::string before = test::ReadFile(a);
+  r = Run("convert " + ShellQuote(a) + " --prefix '' --overwrite");
+  EXPECT_NE(r.Output.find("is the source itself"), std::string::npos) << r.Output;
+  EXPECT_EQ(test::ReadFile(a), before);
 }
 
 TEST_F(Cli, HelpAndVersion) {
