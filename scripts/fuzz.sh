@@ -21,8 +21,11 @@ for t in "${targets[@]}"; do
   seeds=()
   while read -r d; do [ -n "$d" ] && seeds+=("$d"); done < <(bash fuzz/seeds.sh "$name")
   work=$(mktemp -d)
-  echo "fuzzing $name for ${share}s"
-  "$t" -max_total_time="$share" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
+  seconds=$share
+  # The EXIF reader meets the most untrusted bytes of all: it gets a full minute.
+  if [ "$name" = fuzz_exif ] && [ "$seconds" -lt 60 ]; then seconds=60; fi
+  echo "fuzzing $name for ${seconds}s"
+  "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
        -print_final_stats=0 "$work" "${seeds[@]}" > "$work.log" 2>&1 || { tail -50 "$work.log"; exit 1; }
   rm -rf "$work" "$work.log"
 done
