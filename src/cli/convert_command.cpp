@@ -5,11 +5,10 @@
 #include <iostream>
 #include <thread>
 
+#include "cli/cli_session.h"
 #include "cli/console_observer.h"
 #include "cli/render_command.h"
-#include "engine/all_settings.h"
 #include "engine/batch_run.h"
-#include "i18n/message_language.h"
 #include "settings/settings_store.h"
 
 namespace quillfen::cli {
@@ -57,13 +56,9 @@ void TConvertCommand::AddTo(CLI::App& app) {
 
 int TConvertCommand::Run(const std::string& executable,
                          const std::vector<std::string>& switches) const {
-  TfrmRessource store(FindProgramFolder(executable), switches);
-  TOptions language;
-  language.LoadFromIni(store);
-  TranslateMessages(store.Messages(), language.Language, store.GetLanguageDir());
-  TAllSettings all;
-  LoadAllSettings(store.GetIniFileName(), all);
-  Recipe.ApplyTo(all.Recipe.Render);
+  TCliSession session(executable, switches, Recipe);
+  TfrmRessource& store = session.Store;
+  const TAllSettings& all = session.All;
 
   TConvertSettings naming = LoadConvertSettings(TIniFile(store.GetIniFileName()));
   const int storedCounter = naming.StartCounting;

@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/cli_session.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
-#include "i18n/message_language.h"
 #include "image/error.h"
-#include "engine/all_settings.h"
 #include "settings/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -53,13 +52,9 @@ int TRenderCommand::Run(const std::string& executable,
   if (!Output.empty() && Files.size() != 1)
     throw CLI::ValidationError("-o takes one input file; use --out-dir for several");
 
-  TfrmRessource store(FindProgramFolder(executable), switches);
-  TOptions language;
-  language.LoadFromIni(store);
-  TranslateMessages(store.Messages(), language.Language, store.GetLanguageDir());
-  TAllSettings all;
-  LoadAllSettings(store.GetIniFileName(), all);
-  Recipe.ApplyTo(all.Recipe.Render);
+  TCliSession session(executable, switches, Recipe);
+  TfrmRessource& store = session.Store;
+  const TAllSettings& all = session.All;
 
   if (!OutputDir.empty()) {
     std::error_code ec;

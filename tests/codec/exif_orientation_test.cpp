@@ -108,27 +108,6 @@ TBitmap32 StoredPixels(const std::string& file) {
   return image;
 }
 
-// The largest difference of a channel's mean over the four corner regions (a quarter of the
-// width and height each) of two pictures of one size. The test pictures carry their number
-// in the middle, so only the corners are compared.
-double CornerDifference(const TBitmap32& a, const TBitmap32& b) {
-  const int rw = a.Width() / 4, rh = a.Height() / 4;
-  double largest = 0;
-  for (int cy : {0, a.Height() - rh})
-    for (int cx : {0, a.Width() - rw}) {
-      double sum[3] = {0, 0, 0};
-      for (int y = cy; y < cy + rh; ++y)
-        for (int x = cx; x < cx + rw; ++x) {
-          const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
-          sum[0] += RedOf(p) - RedOf(q);
-          sum[1] += GreenOf(p) - GreenOf(q);
-          sum[2] += BlueOf(p) - BlueOf(q);
-        }
-      for (double s : sum) largest = std::max(largest, std::abs(s) / (rw * rh));
-    }
-  return largest;
-}
-
 TEST(ExifOrientation, TestPicturesComeOutLikeTheUprightReference) {
   if (!test::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const TBitmap32 upright = StoredPixels(test::TestData("orientation/Landscape_1.jpg"));
@@ -149,7 +128,7 @@ TEST(ExifOrientation, TestPicturesComeOutLikeTheUprightReference) {
       ASSERT_EQ(picture.Width(), upright.Width());
       ASSERT_EQ(picture.Height(), upright.Height());
       // Both are small copies of differently compressed files of one picture.
-      EXPECT_LE(CornerDifference(picture, upright), 8);
+      EXPECT_LE(test::CornerDifference(picture, upright), 8);
       EXPECT_EQ(after[entry.RawPos - 1], 0);
       EXPECT_EQ(after[entry.RawPos], 1);
       EXPECT_EQ(
@@ -167,10 +146,10 @@ TEST(ExifOrientation, UnturnedPicturesDoNotMatchTheReference) {
   if (!test::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   const TBitmap32 upright = StoredPixels(test::TestData("orientation/Landscape_1.jpg"));
   TBitmap32 upsideDown = StoredPixels(test::TestData("orientation/Landscape_3.jpg"));
-  EXPECT_GT(CornerDifference(upsideDown, upright), 40);
+  EXPECT_GT(test::CornerDifference(upsideDown, upright), 40);
   TBitmap32 six = StoredPixels(test::TestData("orientation/Landscape_6.jpg"));
   TurnCounterClockwise90(six);  // the wrong way round
-  EXPECT_GT(CornerDifference(six, upright), 40);
+  EXPECT_GT(test::CornerDifference(six, upright), 40);
 }
 
 TEST(ExifOrientation, IntelOrderTestPicturesAgreeAfterTheirTurns) {
@@ -187,8 +166,8 @@ TEST(ExifOrientation, IntelOrderTestPicturesAgreeAfterTheirTurns) {
     EXPECT_EQ(data.ExifInfo->RawAsInteger(OrientationField(data)), 1u);
     turned.push_back(picture);
   }
-  EXPECT_LE(CornerDifference(turned[0], turned[1]), 8);
-  EXPECT_LE(CornerDifference(turned[0], turned[2]), 8);
+  EXPECT_LE(test::CornerDifference(turned[0], turned[1]), 8);
+  EXPECT_LE(test::CornerDifference(turned[0], turned[2]), 8);
 }
 
 }  // namespace

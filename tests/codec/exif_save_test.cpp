@@ -18,26 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TTagValues;
 
-// Largest difference of a channel's mean over the four corner regions (a quarter of each
-// side) of two pictures of one size.
-double CornerDifference(const TBitmap32& a, const TBitmap32& b) {
-  const int rw = a.Width() / 4, rh = a.Height() / 4;
-  double largest = 0;
-  for (int cy : {0, a.Height() - rh})
-    for (int cx : {0, a.Width() - rw}) {
-      double sum[3] = {0, 0, 0};
-      for (int y = cy; y < cy + rh; ++y)
-        for (int x = cx; x < cx + rw; ++x) {
-          const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
-          sum[0] += RedOf(p) - RedOf(q);
-          sum[1] += GreenOf(p) - GreenOf(q);
-          sum[2] += BlueOf(p) - BlueOf(q);
-        }
-      for (double s : sum) largest = std::max(largest, std::abs(s) / (rw * rh));
-    }
-  return largest;
-}
-
 TBitmap32 Gradient(int w, int h) {
   TBitmap32 image(w, h);
   for (int y = 0; y < h; ++y)
@@ -136,7 +116,7 @@ TEST_F(ExifSave, PicturesComeOutUprightWithTheirMetadataThroughBothCodecs) {
                  (dir.Path() / "library" / ("Landscape_" + std::to_string(v) + ".jpg")).string());
     ASSERT_EQ(written.Width(), upright.Width());
     ASSERT_EQ(written.Height(), upright.Height());
-    EXPECT_LE(CornerDifference(written, upright), 8);
+    EXPECT_LE(test::CornerDifference(written, upright), 8);
   }
 }
 

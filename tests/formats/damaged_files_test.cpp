@@ -85,10 +85,7 @@ TEST_P(DamagedFileTest, FailsCleanlyAndKeepsTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(SharedTestData, DamagedFileTest, testing::ValuesIn(DamagedFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
+                           return test::ParamName(info.param);
                          });
 
 }  // namespace

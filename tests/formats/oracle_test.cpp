@@ -122,10 +122,7 @@ TEST_P(OracleTest, MatchesImageMagick) {
 
 INSTANTIATE_TEST_SUITE_P(SharedTestData, OracleTest, testing::ValuesIn(OracleFiles()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           for (char& c : name)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
+                           return test::ParamName(info.param);
                          });
 
 }  // namespace

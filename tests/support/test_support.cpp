@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -78,6 +81,30 @@ TBitmap32 DecodeWithImageMagick(const std::string& file) {
     image.Bits()[i] = Color32(p[0], p[1], p[2], p[3]);
   }
   return image;
+}
+
+double CornerDifference(const TBitmap32& a, const TBitmap32& b) {
+  const int rw = a.Width() / 4, rh = a.Height() / 4;
+  double largest = 0;
+  for (int cy : {0, a.Height() - rh})
+    for (int cx : {0, a.Width() - rw}) {
+      double sum[3] = {0, 0, 0};
+      for (int y = cy; y < cy + rh; ++y)
+        for (int x = cx; x < cx + rw; ++x) {
+          const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
+          sum[0] += RedOf(p) - RedOf(q);
+          sum[1] += GreenOf(p) - GreenOf(q);
+          sum[2] += BlueOf(p) - BlueOf(q);
+        }
+      for (double s : sum) largest = std::max(largest, std::abs(s) / (rw * rh));
+    }
+  return largest;
+}
+
+std::string ParamName(std::string path) {
+  for (char& c : path)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return path;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

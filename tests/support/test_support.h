@@ -44,6 +44,13 @@ bool HaveProgram(const std::string& program);
 /// image with straight alpha. Throws std::runtime_error when convert fails.
 TBitmap32 DecodeWithImageMagick(const std::string& file);
 
+/// The largest difference of a colour channel's mean over the four corner regions (a quarter
+/// of the width and height each) of two pictures of one size.
+double CornerDifference(const TBitmap32& a, const TBitmap32& b);
+
+/// A test-parameter name made from a path: every character but letters and digits becomes "_".
+std::string ParamName(std::string path);
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
