@@ -11,10 +11,14 @@ packages=(
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   # command line
   libcli11-dev
+  # desktop program
+  qt6-base-dev libgl-dev desktop-file-utils hicolor-icon-theme
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # test oracles (tests and benchmarks only)
   imagemagick libimage-exiftool-perl libjpeg-turbo-progs bc
+  # the desktop program's real-window tests
+  xvfb xauth xdotool
 )
 
 missing=()
