@@ -37,6 +37,17 @@ int main(int argc, char** argv) {
                 plain.SamePixels(fast) ? "" : "   PIXELS DIFFER");
     if (!plain.SamePixels(fast)) return 1;
   }
+  // The frame's background: the whole blur against the band only (margins of 1/30 of each
+  // side, about 13 % of the picture), both through the fast line loops.
+  for (int radius : {5, 20}) {
+    const TRect inner{width / 30, height / 30, width - width / 30, height - height / 30};
+    TBitmap32 whole = picture;
+    TBitmap32 band = picture;
+    const double wholeMs = Milliseconds([&] { GaussianBlur(whole, radius); });
+    const double bandMs = Milliseconds([&] { GaussianBlurOutside(band, radius, inner); });
+    std::printf("band only, radius %2d: whole %7.1f ms  band %7.1f ms  %5.2fx\n", radius, wholeMs,
+                bandMs, wholeMs / bandMs);
+  }
   TBitmap32 shadow = picture;
   std::printf("box blur r3 x3: %.1f ms\n", Milliseconds([&] { BoxBlur(shadow, 3, 3); }));
   return 0;

@@ -1,6 +1,9 @@
 // Renders every photo of a folder with resize 1600x1600 and a 300 KB limit and reports the
 // time of each stage, side by side with djpeg decoding the same files (the floor no render
-// can beat) and ImageMagick doing the same job. Usage: render_bench [FOLDER] [REPEATS]
+// can beat) and ImageMagick doing the same job. The quality search is also run the plain way
+// (a full libjpeg encode per step) on the same picture, and one plain encode at the found
+// quality is timed, so that the search's cost reads as encode-equivalents.
+// Usage: render_bench [FOLDER] [REPEATS]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +39,20 @@ double TimeCommand(const std::string& command) {
 
 struct Totals {
   double decode = 0, resample = 0, search = 0, write = 0, render = 0, djpeg = 0, magick = 0;
-  int encodes = 0;
+  double plainSearch = 0, oneEncode = 0;
+  int steps = 0;
+};
+
+// The reference: every step of the search is a complete plain encode.
+class TPlainSizeSource : public TSizeSource {
+ public:
+  explicit TPlainSizeSource(const TBitmap32& picture) : FPicture(picture) {}
+  std::size_t EncodedSize(int quality) override {
+    return EncodeJpeg(FPicture, quality, TJpegCodec::Library).size();
+  }
+
+ private:
+  const TBitmap32& FPicture;
 };
 
 }  // namespace
@@ -58,8 +74,9 @@ int main(int argc, char** argv) {
   recipe.ReduceToKB = 300;
 
   Totals t;
-  std::printf("%-36s %8s %8s %8s %5s %8s %8s | %8s %8s\n", "file", "decode", "resample", "search",
-              "enc", "write", "render", "djpeg", "convert");
+  std::printf("%-32s %7s %7s %7s %5s %5s %7s %7s | %7s %7s | %7s %7s\n", "file", "decode",
+              "resample", "search", "steps", "enc", "write", "render", "djpeg", "convert",
+              "plain-s", "1 enc");
   for (int rep = 0; rep < repeats; ++rep) {
     for (const std::string& file : files) {
       const std::string name = fs::path(file).filename().string();
@@ -73,11 +90,12 @@ int main(int argc, char** argv) {
       const double resample = Since(mark);
       mark = Clock::now();
       TRenderEncoder encoder(canvas, TJpegCodec::Library, nullptr);
-      int encodes = 0;
+      int steps = 0;
       const int q =
-          SearchQuality(encoder, recipe.ReduceToKB * 1024LL, [&](int, std::size_t) { ++encodes; });
+          SearchQuality(encoder, recipe.ReduceToKB * 1024LL, [&](int, std::size_t) { ++steps; });
       const TJpegBytes jpeg = encoder.Output(q);
       const double search = Since(mark);
+      const int encodes = encoder.EncodeCount();
       mark = Clock::now();
       WriteFileAtomically(out.File("q-" + name), jpeg);
       TBitmap32 view;
@@ -85,13 +103,26 @@ int main(int argc, char** argv) {
       const double write = Since(mark);
       const double render = Since(start);
 
+      // The same search the plain way, and one plain encode at the quality found.
+      mark = Clock::now();
+      TPlainSizeSource plain(canvas);
+      if (SearchQuality(plain, recipe.ReduceToKB * 1024LL, {}) != q)
+        std::cerr << "the plain search found another quality for " << name << "\n";
+      const double plainSearch = Since(mark);
+      mark = Clock::now();
+      if (EncodeJpeg(canvas, q, TJpegCodec::Library) != jpeg)
+        std::cerr << "the plain encode differs for " << name << "\n";
+      const double oneEncode = Since(mark);
+
       const double djpeg = TimeCommand("djpeg -outfile /dev/null " + Quote(file));
       const double magick =
           TimeCommand("convert " + Quote(file) + " -resize 1600x1600 -define jpeg:extent=300kb " +
                       Quote(out.File("m-" + name)));
-      std::printf("%-36s %8.3f %8.3f %8.3f %5d %8.3f %8.3f | %8.3f %8.3f  q=%d %zu B\n",
-                  name.c_str(), decode, resample, search, encodes, write, render, djpeg, magick, q,
-                  jpeg.size());
+      std::printf(
+          "%-32.32s %7.3f %7.3f %7.3f %5d %5d %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f  q=%d %zu "
+          "B\n",
+          name.c_str(), decode, resample, search, steps, encodes, write, render, djpeg, magick,
+          plainSearch, oneEncode, q, jpeg.size());
       t.decode += decode;
       t.resample += resample;
       t.search += search;
@@ -99,14 +130,22 @@ int main(int argc, char** argv) {
       t.render += render;
       t.djpeg += djpeg;
       t.magick += magick;
-      t.encodes += encodes;
+      t.steps += steps;
+      t.plainSearch += plainSearch;
+      t.oneEncode += oneEncode;
     }
   }
-  std::printf("%-36s %8.3f %8.3f %8.3f %5d %8.3f %8.3f | %8.3f %8.3f\n", "total", t.decode,
-              t.resample, t.search, t.encodes, t.write, t.render, t.djpeg, t.magick);
-  std::printf("\nrender / djpeg decode     = %.2f\n", t.render / t.djpeg);
-  std::printf("render / ImageMagick job  = %.2f  (below 1: faster than ImageMagick)\n",
-              t.render / t.magick);
+  std::printf("%-32s %7.3f %7.3f %7.3f %5d %5s %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f\n", "total",
+              t.decode, t.resample, t.search, t.steps, "", t.write, t.render, t.djpeg, t.magick,
+              t.plainSearch, t.oneEncode);
+  std::printf("\nW1: render / djpeg decode        = %.2f  (goal: at most 2.0)\n",
+              t.render / t.djpeg);
+  std::printf("W1: ImageMagick job / render     = %.2f  (goal: at least 6)\n", t.magick / t.render);
+  const double renders = static_cast<double>(files.size()) * repeats;
+  std::printf(
+      "search: %d steps (%.1f per photo) cost %.2f encode-equivalents per photo; the plain "
+      "search (one full encode per step) took %.2fx as long\n",
+      t.steps, t.steps / renders, t.search / t.oneEncode, t.plainSearch / t.search);
   std::printf(
       "stage shares of render: decode %.0f%%, resample %.0f%%, search %.0f%%, write %.0f%%\n",
       100 * t.decode / t.render, 100 * t.resample / t.render, 100 * t.search / t.render,

@@ -35,13 +35,16 @@ int main(int argc, char** argv) {
   } cases[] = {{"22 MP -> 1600 x 1067", 5760, 3840, 1600, 1067},
                {"12 MP -> 1600 x 1200", 4048, 3036, 1600, 1200},
                {"800 x 600 -> 1600 x 1200", 800, 600, 1600, 1200}};
-  std::printf("%-26s %10s %10s %8s\n", "case (best of runs)", "plain s", "fast s", "ratio");
+  std::printf("%-26s %9s %9s %9s %11s %11s\n", "case (best of runs)", "plain s", "sse2 s", "avx2 s",
+              "plain/sse2", "plain/avx2");
   for (const Case& c : cases) {
     TBitmap32 src(c.sw, c.sh);
     for (std::size_t i = 0; i < src.PixelCount(); ++i) src.Bits()[i] = rng();
     const double plain = TimeStretch(src, c.dw, c.dh, TResampleKernel::Plain, repeats);
-    const double fast = TimeStretch(src, c.dw, c.dh, TResampleKernel::Fast, repeats);
-    std::printf("%-26s %10.3f %10.3f %7.2fx\n", c.name, plain, fast, plain / fast);
+    const double sse2 = TimeStretch(src, c.dw, c.dh, TResampleKernel::Sse2, repeats);
+    const double avx2 = TimeStretch(src, c.dw, c.dh, TResampleKernel::Avx2, repeats);
+    std::printf("%-26s %9.3f %9.3f %9.3f %10.2fx %10.2fx\n", c.name, plain, sse2, avx2,
+                plain / sse2, plain / avx2);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "effects/gaussian_kernel.h"
 #include "image/bitmap32.h"
+#include "image/draw.h"
 
 namespace quillfen {
 
@@ -33,6 +34,12 @@ void BlurLine(std::span<TColor32> line, const TGaussianKernel& kernel);
 /// Throws std::bad_alloc only, before any pixel changes. Any thread, one image per call.
 /// Runs a faster arrangement of the loops that gives exactly GaussianBlurReference's pixels.
 void GaussianBlur(TBitmap32& image, std::uint8_t radius);
+
+/// GaussianBlur's pixels everywhere outside `inner` (clipped to the image), computing only
+/// what those pixels need: the rows and columns the kernel can carry into the band around
+/// `inner`. Pixels inside `inner` are left partly blurred; the caller overwrites them. An
+/// empty `inner` blurs the whole image. The frame's blurred background uses it.
+void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner);
 
 /// GaussianBlur done plainly, line by line through BlurLine's convolution: the reference the
 /// faster path is tested and measured against.

@@ -56,10 +56,19 @@ void FillBand(TBitmap32& image, std::int64_t left, std::int64_t top, std::int64_
 
 void DrawBlurredBackground(const TFrameSettings& s, const TBitmap32& picture, TBitmap32& layer) {
   CopyBitmap32(layer, picture, false);
-  GaussianBlur(layer, static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxFrameBlur)));
   const TMargins& m = s.BigMargins;
   const std::int64_t w = picture.Width();
   const std::int64_t h = picture.Height();
+  // Only the band keeps the blur; the inside is cleared below, so it need not be blurred.
+  const auto clampX = [&](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, w));
+  };
+  const auto clampY = [&](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, 0, h));
+  };
+  GaussianBlurOutside(
+      layer, static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxFrameBlur)),
+      TRect{clampX(m.Left), clampY(m.Top), clampX(w - m.Right), clampY(h - m.Bottom)});
   FillBand(layer, m.Left, m.Top, w - m.Right, h - m.Bottom, 0);
 }
 

@@ -67,25 +67,37 @@ class TFastLine {
 
   void Blur(std::span<const TColor32> before, std::span<TColor32> out,
             const TGaussianKernel& kernel) {
+    Blur(before, out, kernel, 0, before.size());
+  }
+
+  // Only the outputs from..to-1 of the whole line `before` (samples beyond the line's ends
+  // repeat its end pixels, as for the whole line); the rest of `out` is left as it is.
+  void Blur(std::span<const TColor32> before, std::span<TColor32> out,
+            const TGaussianKernel& kernel, std::size_t from, std::size_t to) {
     const std::size_t length = before.size();
-    if (length == 0) return;
-    const std::size_t pad = static_cast<std::size_t>(FSize);
-    std::fill(out.begin(), out.end(), 0);
+    if (from >= to || length == 0) return;
+    const std::size_t count = to - from;
+    const auto pad = static_cast<std::ptrdiff_t>(FSize);
+    const auto last = static_cast<std::ptrdiff_t>(length) - 1;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
+              out.begin() + static_cast<std::ptrdiff_t>(to), 0);
     for (int c = 0; c < 4; ++c) {
       const int shift = 8 * c;
-      for (std::size_t i = 0; i < length + 2 * pad; ++i) {
-        const std::size_t from = std::clamp<std::size_t>(i, pad, pad + length - 1) - pad;
-        FPadded[i] = static_cast<double>((before[from] >> shift) & 0xFF);
+      for (std::size_t i = 0; i < count + 2 * static_cast<std::size_t>(pad); ++i) {
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(from + i) - pad;
+        FPadded[i] = static_cast<double>(
+            (before[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 0, last))] >> shift) &
+            0xFF);
       }
       float* sums = FSums.data();
-      std::fill(sums, sums + length, 0.0f);
+      std::fill(sums, sums + count, 0.0f);
       for (int n = -FSize; n <= FSize; ++n) {
         const double w = kernel.Weight(n);
         const double* samples = FPadded.data() + pad - static_cast<std::ptrdiff_t>(n);
-        AddTap(sums, samples, w, length);
+        AddTap(sums, samples, w, count);
       }
-      for (std::size_t x = 0; x < length; ++x)
-        out[x] |= TColor32{ClampByte(static_cast<int>(std::trunc(sums[x])))} << shift;
+      for (std::size_t x = 0; x < count; ++x)
+        out[from + x] |= TColor32{ClampByte(static_cast<int>(std::trunc(sums[x])))} << shift;
     }
   }
 
@@ -138,6 +150,45 @@ void GaussianBlur(TBitmap32& image, std::uint8_t radius) {
   BlurRowsThenColumns(image, [&](std::span<const TColor32> before, std::span<TColor32> out) {
     line.Blur(before, out, kernel);
   });
+}
+
+void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner) {
+  const int w = image.Width(), h = image.Height();
+  const int left = std::clamp(inner.Left, 0, w), right = std::clamp(inner.Right, 0, w);
+  const int top = std::clamp(inner.Top, 0, h), bottom = std::clamp(inner.Bottom, 0, h);
+  if (radius == 0 || image.Empty()) return;
+  if (right <= left || bottom <= top) return GaussianBlur(image, radius);
+  const TGaussianKernel& kernel = GaussianKernels()[radius];
+  TFastLine line(static_cast<std::size_t>(std::max(w, h)), kernel.Size);
+  const int reach = kernel.Size;
+  const auto uw = static_cast<std::size_t>(w), uh = static_cast<std::size_t>(h);
+  std::vector<TColor32> before(std::max(uw, uh));
+  std::vector<TColor32> after(uh);
+  // Rows: whole rows where a column of the band above or below can reach them, elsewhere
+  // only the parts left and right of the inner rectangle.
+  for (int y = 0; y < h; ++y) {
+    std::copy(image.ScanLine(y), image.ScanLine(y) + w, before.begin());
+    const std::span<const TColor32> in(before.data(), uw);
+    const std::span<TColor32> out(image.ScanLine(y), uw);
+    if (y < top + reach || y >= bottom - reach) {
+      line.Blur(in, out, kernel, 0, uw);
+    } else {
+      line.Blur(in, out, kernel, 0, static_cast<std::size_t>(left));
+      line.Blur(in, out, kernel, static_cast<std::size_t>(right), uw);
+    }
+  }
+  // Columns: whole columns left and right of the inner rectangle, only the band above and
+  // below in between (which reads only the whole rows blurred above).
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) before[static_cast<std::size_t>(y)] = image.Pixel(x, y);
+    const std::span<const TColor32> in(before.data(), uh);
+    const bool whole = x < left || x >= right;
+    const std::size_t topEnd = whole ? uh : static_cast<std::size_t>(top);
+    line.Blur(in, after, kernel, 0, topEnd);
+    if (!whole) line.Blur(in, after, kernel, static_cast<std::size_t>(bottom), uh);
+    for (int y = 0; y < h; ++y)
+      if (whole || y < top || y >= bottom) image.SetPixel(x, y, after[static_cast<std::size_t>(y)]);
+  }
 }
 
 }  // namespace quillfen

@@ -13,6 +13,12 @@ namespace quillfen {
 /// results depend on that rounding. `dest` gets the size of `source` and keeps its own drawing
 /// properties. Throws Error for an amount that is not finite, std::bad_alloc for the two
 /// temporary images; `dest` is unchanged when it throws. Any thread, one image per call.
+/// Runs row by row over 1-2-1 sums with a table of the shifts for every difference: exactly
+/// SharpenImageReference's pixels.
 void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount);
+
+/// SharpenImage done plainly: the 3 x 3 convolution into a blurred copy, then the mask
+/// pixel by pixel. The reference the faster path is tested and measured against.
+void SharpenImageReference(TBitmap32& dest, const TBitmap32& source, float amount);
 
 }  // namespace quillfen

@@ -7,20 +7,16 @@ namespace quillfen {
 TRenderEncoder::TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata)
     : FPicture(picture), FCodec(codec), FMetadata(metadata) {}
 
-TJpegBytes TRenderEncoder::EncodeAt(int quality) const {
-  TJpegBytes encoded = EncodeJpeg(FPicture, quality, FCodec);
-  return FMetadata ? SpliceMetadata(*FMetadata, encoded) : encoded;
+const TJpegBytes& TRenderEncoder::FileAt(int quality) {
+  if (const auto found = FFiles.find(quality); found != FFiles.end()) return found->second;
+  if (!FEncoder) FEncoder = std::make_unique<TJpegQualityEncoder>(FPicture, FCodec);
+  TJpegBytes encoded = FEncoder->Encode(quality);
+  if (FMetadata) encoded = SpliceMetadata(*FMetadata, encoded);
+  return FFiles.emplace(quality, std::move(encoded)).first->second;
 }
 
-std::size_t TRenderEncoder::EncodedSize(int quality) {
-  FLast = EncodeAt(quality);
-  FLastQuality = quality;
-  return FLast.size();
-}
+std::size_t TRenderEncoder::EncodedSize(int quality) { return FileAt(quality).size(); }
 
-TJpegBytes TRenderEncoder::Output(int quality) {
-  if (FLastQuality != quality) EncodedSize(quality);
-  return FLast;
-}
+TJpegBytes TRenderEncoder::Output(int quality) { return FileAt(quality); }
 
 }  // namespace quillfen

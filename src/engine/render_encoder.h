@@ -1,8 +1,14 @@
 // The render's encoder: the picture encoded into memory at any quality, with or without the
-// source's metadata, keeping the last result so that the search's final step costs nothing.
+// source's metadata. The picture is transformed once (colour conversion, subsampling, DCT)
+// and each quality only quantises and writes those coefficients; every file made is kept, so
+// a quality the search has already tried is never encoded again.
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_quality_encoder.h"
 #include "engine/quality_search.h"
 
 namespace quillfen {
@@ -13,19 +19,21 @@ class TRenderEncoder : public TSizeSource {
  public:
   /// `picture` and `metadata` (may be null) must outlive the encoder.
   TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata);
-  /// Encodes at `quality` (the complete file, metadata included) and returns its size.
+  /// The size of the complete file at `quality`, metadata included.
   std::size_t EncodedSize(int quality) override;
-  /// The complete file at `quality`; encodes again only when the last encode was another.
+  /// The complete file at `quality`; encodes only a quality not made before.
   TJpegBytes Output(int quality);
+  /// How many files were encoded (each quality once).
+  int EncodeCount() const { return static_cast<int>(FFiles.size()); }
 
  private:
-  TJpegBytes EncodeAt(int quality) const;
+  const TJpegBytes& FileAt(int quality);
 
   const TBitmap32& FPicture;
   TJpegCodec FCodec;
   const TimgData* FMetadata;
-  int FLastQuality = -1;
-  TJpegBytes FLast;
+  std::unique_ptr<TJpegQualityEncoder> FEncoder;  // made at the first encode
+  std::map<int, TJpegBytes> FFiles;
 };
 
 }  // namespace quillfen

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "image/error.h"
-#include "image/huge_page_allocator.h"
 #include "image/resample_passes.h"
 
 namespace quillfen {
@@ -58,6 +57,50 @@ std::vector<std::vector<TTap>> LanczosTaps(int dst, int src) {
   return all;
 }
 
+namespace {
+
+using THorizontal = void (*)(const std::uint8_t*, const resample::TTapTable&,
+                             const resample::TPackedTaps&, std::int32_t*);
+using TVertical = void (*)(const std::int32_t* const*, const std::vector<TTap>&, std::size_t,
+                           std::uint8_t*);
+
+struct TPasses {
+  THorizontal Horizontal;
+  TVertical Vertical;
+};
+
+TPasses PassesFor(TResampleKernel kernel, bool sumsFit) {
+  using namespace resample;
+  const TPasses plain{[](const std::uint8_t* s, const TTapTable& c, const TPackedTaps&,
+                         std::int32_t* o) { HorizontalRowPlain(s, c, o); },
+                      VerticalPlain};
+  const TPasses sse2{[](const std::uint8_t* s, const TTapTable&, const TPackedTaps& p,
+                        std::int32_t* o) { HorizontalRowSse2(s, p, o); },
+                     VerticalSse2};
+  const TPasses avx2{[](const std::uint8_t* s, const TTapTable&, const TPackedTaps& p,
+                        std::int32_t* o) { HorizontalRowAvx2(s, p, o); },
+                     VerticalAvx2};
+  if (kernel == TResampleKernel::Plain || !sumsFit) return plain;
+  if (kernel == TResampleKernel::Sse2 || !HaveAvx2()) return sse2;
+  return avx2;
+}
+
+// How many consecutive source rows one destination row can need at most.
+std::size_t LargestRowSpan(const resample::TTapTable& rows) {
+  std::size_t span = 1;
+  for (const auto& taps : rows) {
+    int lo = taps.front().Index, hi = lo;
+    for (const TTap& t : taps) {
+      lo = std::min(lo, t.Index);
+      hi = std::max(hi, t.Index);
+    }
+    span = std::max(span, static_cast<std::size_t>(hi - lo + 1));
+  }
+  return span;
+}
+
+}  // namespace
+
 void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
                      const TBitmap32& source, TResampleKernel kernel) {
   if (source.Empty() || width <= 0 || height <= 0) throw Error("Nothing to resample");
@@ -67,24 +110,36 @@ void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
     CopyInto(dest, left, top, source);
     return;
   }
+  // The weights and source positions of each axis are computed once.
   const auto columns = LanczosTaps(width, source.Width());
   const auto rows = LanczosTaps(height, source.Height());
+  const TPasses passes = PassesFor(kernel, resample::FastSumsFit(columns, rows));
+  const resample::TPackedTaps packed = resample::PackTaps(columns);
 
+  // The horizontal sums of source rows live in a small ring, each row summed when a
+  // destination row first needs it: the ring holds as many rows as one destination row
+  // reads, so the rows of one destination row never share a slot. Rows are visited in
+  // increasing order, so each is summed once, and the sums stay in the cache.
   const std::size_t rowValues = static_cast<std::size_t>(width) * 4;
-  std::vector<std::int32_t, THugePageAllocator<std::int32_t>> across(
-      rowValues * static_cast<std::size_t>(source.Height()));
-  const bool fast = kernel == TResampleKernel::Fast && resample::FastSumsFit(columns, rows);
-  if (fast)
-    resample::HorizontalFast(source, columns, across.data());
-  else
-    resample::HorizontalPlain(source, columns, across.data());
+  const std::size_t slots = LargestRowSpan(rows);
+  std::vector<std::int32_t> ring(rowValues * slots);
+  std::vector<int> held(slots, -1);
+  std::vector<const std::int32_t*> sums;
   for (int y = 0; y < height; ++y) {
-    auto* out = reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left);
     const auto& taps = rows[static_cast<std::size_t>(y)];
-    if (fast)
-      resample::VerticalFast(across.data(), rowValues, taps, out);
-    else
-      resample::VerticalPlain(across.data(), rowValues, taps, out);
+    sums.clear();
+    for (const TTap& t : taps) {
+      const std::size_t slot = static_cast<std::size_t>(t.Index) % slots;
+      std::int32_t* row = ring.data() + slot * rowValues;
+      if (held[slot] != t.Index) {
+        passes.Horizontal(reinterpret_cast<const std::uint8_t*>(source.ScanLine(t.Index)), columns,
+                          packed, row);
+        held[slot] = t.Index;
+      }
+      sums.push_back(row);
+    }
+    passes.Vertical(sums.data(), taps, rowValues,
+                    reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left));
   }
 }
 
@@ -92,29 +147,24 @@ namespace resample {
 
 // Keeping the horizontal sums whole makes the vertical pass give exactly the
 // two-dimensional sum of row weight * column weight * channel, divided once by 65536.
-void HorizontalPlain(const TBitmap32& source, const TTapTable& columns, std::int32_t* out) {
-  const std::size_t rowValues = columns.size() * 4;
-  for (int y = 0; y < source.Height(); ++y) {
-    const auto* src = reinterpret_cast<const std::uint8_t*>(source.ScanLine(y));
-    std::int32_t* row = out + rowValues * static_cast<std::size_t>(y);
-    for (std::size_t x = 0; x < columns.size(); ++x) {
-      std::int32_t acc[4] = {0, 0, 0, 0};
-      for (const TTap& t : columns[x]) {
-        const std::uint8_t* p = src + static_cast<std::size_t>(t.Index) * 4;
-        for (int c = 0; c < 4; ++c) acc[c] += t.Weight * p[c];
-      }
-      std::copy_n(acc, 4, row + x * 4);
+void HorizontalRowPlain(const std::uint8_t* src, const TTapTable& columns, std::int32_t* out) {
+  for (std::size_t x = 0; x < columns.size(); ++x) {
+    std::int32_t acc[4] = {0, 0, 0, 0};
+    for (const TTap& t : columns[x]) {
+      const std::uint8_t* p = src + static_cast<std::size_t>(t.Index) * 4;
+      for (int c = 0; c < 4; ++c) acc[c] += t.Weight * p[c];
     }
+    std::copy_n(acc, 4, out + x * 4);
   }
 }
 
-void VerticalPlain(const std::int32_t* across, std::size_t rowValues,
-                   const std::vector<TTap>& rowTaps, std::uint8_t* out) {
+void VerticalPlain(const std::int32_t* const* rows, const std::vector<TTap>& rowTaps,
+                   std::size_t rowValues, std::uint8_t* out) {
   std::vector<std::int64_t> acc(rowValues, 0);
-  for (const TTap& t : rowTaps) {
-    const std::int32_t* in = across + rowValues * static_cast<std::size_t>(t.Index);
-    for (std::size_t i = 0; i < rowValues; ++i)
-      acc[i] += static_cast<std::int64_t>(t.Weight) * in[i];
+  for (std::size_t k = 0; k < rowTaps.size(); ++k) {
+    const std::int32_t* in = rows[k];
+    const std::int64_t w = rowTaps[k].Weight;
+    for (std::size_t i = 0; i < rowValues; ++i) acc[i] += w * in[i];
   }
   for (std::size_t i = 0; i < rowValues; ++i)
     out[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(acc[i] / 65536, 0, 255));

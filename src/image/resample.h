@@ -19,9 +19,13 @@ struct TTap {
 /// each position's weights sum to 256; source positions clamped to the edges.
 std::vector<std::vector<TTap>> LanczosTaps(int dst, int src);
 
-/// Which loops do the work: the plain ones, or the fast ones (SSE2 where the machine has
-/// it), which give exactly the same pixels.
-enum class TResampleKernel { Plain, Fast };
+/// Which loops do the work. All give exactly the same pixels.
+/// - Plain: the reference loops, 64-bit sums.
+/// - Fast: the best this processor has (AVX2, else SSE2).
+/// - Sse2, Avx2: that instruction set (Avx2 falls back to SSE2 on a processor without it);
+///   for tests and benchmarks.
+/// The fast kinds fall back to the plain loops for weights whose sums could leave 32 bits.
+enum class TResampleKernel { Plain, Fast, Sse2, Avx2 };
 
 /// Draws all of `source` into the rectangle (left, top, width, height) of `dest`, resampled
 /// with the Lanczos filter; the pixels replace what was there (no blending), alpha included.

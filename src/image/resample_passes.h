@@ -1,4 +1,4 @@
-// The two passes of the Lanczos stretch, plain and fast. Internal to the image library.
+// The two passes of the Lanczos stretch, plain, SSE2 and AVX2. Internal to the image library.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +11,39 @@ namespace quillfen::resample {
 
 using TTapTable = std::vector<std::vector<TTap>>;
 
-/// Every source row into width x 4 unscaled sums (weights in 1/256), channel order as in
-/// memory. `out` holds source height rows of width * 4 values.
-void HorizontalPlain(const TBitmap32& source, const TTapTable& columns, std::int32_t* out);
-void HorizontalFast(const TBitmap32& source, const TTapTable& columns, std::int32_t* out);
+/// The column taps as the SIMD horizontal passes read them, built once per stretch: taps in
+/// pairs (an odd last tap gets a partner of weight 0), each pair's two source byte offsets
+/// and its two weights as the 16-bit halves of one word.
+struct TPackedTaps {
+  std::vector<std::int32_t> Offset;  // two per pair
+  std::vector<std::int32_t> Weight;  // one per pair: w0 | w1 << 16
+  std::vector<std::uint32_t> Start;  // the pairs of output x are Start[x] .. Start[x + 1] - 1
+  std::size_t Width() const { return Start.size() - 1; }
+};
+TPackedTaps PackTaps(const TTapTable& columns);
 
-/// Destination row y from the horizontal sums: sum of row weight * sum, / 65536, clamped.
-void VerticalPlain(const std::int32_t* across, std::size_t rowValues,
-                   const std::vector<TTap>& rowTaps, std::uint8_t* out);
+/// One source row (4 bytes a pixel) into width x 4 unscaled sums (weights in 1/256), channel
+/// order as in memory.
+void HorizontalRowPlain(const std::uint8_t* src, const TTapTable& columns, std::int32_t* out);
+void HorizontalRowSse2(const std::uint8_t* src, const TPackedTaps& taps, std::int32_t* out);
+void HorizontalRowAvx2(const std::uint8_t* src, const TPackedTaps& taps, std::int32_t* out);
+
+/// One destination row from horizontal sums: rows[k] holds the sums of source row
+/// rowTaps[k].Index; the result is the sum of weight * sum, / 65536, limited to 0..255.
+void VerticalPlain(const std::int32_t* const* rows, const std::vector<TTap>& rowTaps,
+                   std::size_t rowValues, std::uint8_t* out);
 /// As VerticalPlain with 32-bit sums; exact while FastSumsFit() holds for the tables.
-void VerticalFast(const std::int32_t* across, std::size_t rowValues,
-                  const std::vector<TTap>& rowTaps, std::uint8_t* out);
+void VerticalSse2(const std::int32_t* const* rows, const std::vector<TTap>& rowTaps,
+                  std::size_t rowValues, std::uint8_t* out);
+void VerticalAvx2(const std::int32_t* const* rows, const std::vector<TTap>& rowTaps,
+                  std::size_t rowValues, std::uint8_t* out);
 
 /// True when every sum of the fast passes fits in 32 bits for these tables: the largest
-/// absolute horizontal sum times the largest absolute row weight sum stays below 2^31.
+/// absolute horizontal sum times the largest absolute row weight sum stays below 2^31, and
+/// every column weight fits in 16 bits.
 bool FastSumsFit(const TTapTable& columns, const TTapTable& rows);
+
+/// True when this processor runs AVX2 code.
+bool HaveAvx2();
 
 }  // namespace quillfen::resample

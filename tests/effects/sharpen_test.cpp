@@ -155,3 +155,29 @@ TEST(ClampByte, LimitsToAByte) {
 
 }  // namespace
 }  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+// The row-by-row path against the plain one: random pictures of small and odd sizes, in place
+// and into another image, for amounts from none to clipping everything, negative included.
+TEST(Sharpen, FastPathGivesExactlyTheReferencePixels) {
+  std::mt19937 random(100);
+  const std::pair<int, int> sizes[] = {{1, 1}, {2, 7}, {3, 3}, {4, 3}, {17, 9}, {64, 33}};
+  const float amounts[] = {0.0f, 0.01f, 0.37f, 1.0f, 1.5f, 3.0f, -0.7f, 1e6f, -1e30f};
+  for (const auto& [w, h] : sizes) {
+    TBitmap32 source(w, h);
+    for (std::size_t i = 0; i < source.PixelCount(); ++i) source.Bits()[i] = random();
+    for (const float amount : amounts) {
+      TBitmap32 reference, fast(5, 5), inPlace = source;
+      SharpenImageReference(reference, source, amount);
+      SharpenImage(fast, source, amount);
+      SharpenImage(inPlace, inPlace, amount);
+      EXPECT_TRUE(fast.SamePixels(reference)) << w << "x" << h << " amount " << amount;
+      EXPECT_TRUE(inPlace.SamePixels(reference)) << w << "x" << h << " amount " << amount;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillfen

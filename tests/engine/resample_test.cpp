@@ -80,7 +80,8 @@ TEST_P(StretchMatchesReference, PixelForPixel) {
   const StretchCase& c = GetParam();
   const TBitmap32 src = Noise(c.srcW, c.srcH, static_cast<unsigned>(c.srcW * 31 + c.dstW));
   const TBitmap32 expected = ReferenceStretch(src, c.dstW, c.dstH);
-  for (TResampleKernel kernel : {TResampleKernel::Plain, TResampleKernel::Fast}) {
+  for (TResampleKernel kernel : {TResampleKernel::Plain, TResampleKernel::Fast,
+                                 TResampleKernel::Sse2, TResampleKernel::Avx2}) {
     TBitmap32 dest(c.dstW, c.dstH);
     StretchTransfer(dest, 0, 0, c.dstW, c.dstH, src, kernel);
     ASSERT_TRUE(dest.SamePixels(expected)) << "kernel " << static_cast<int>(kernel);
@@ -97,12 +98,17 @@ INSTANTIATE_TEST_SUITE_P(OddSizes, StretchMatchesReference,
 
 TEST(Stretch, FastAndPlainKernelsAgreeOnLargerPictures) {
   for (auto [sw, sh, dw, dh] :
-       {std::array{1203, 301, 401, 97}, std::array{97, 61, 512, 333}, std::array{2000, 9, 7, 40}}) {
+       {std::array{1203, 301, 401, 97}, std::array{97, 61, 512, 333}, std::array{2000, 9, 7, 40},
+        std::array{301, 1203, 35, 101}, std::array{77, 45, 77, 900}}) {
     const TBitmap32 src = Noise(sw, sh, static_cast<unsigned>(sw + dh));
-    TBitmap32 plain(dw, dh), fast(dw, dh);
+    TBitmap32 plain(dw, dh);
     StretchTransfer(plain, 0, 0, dw, dh, src, TResampleKernel::Plain);
-    StretchTransfer(fast, 0, 0, dw, dh, src, TResampleKernel::Fast);
-    ASSERT_TRUE(plain.SamePixels(fast)) << sw << "x" << sh << " -> " << dw << "x" << dh;
+    for (TResampleKernel kernel : {TResampleKernel::Sse2, TResampleKernel::Avx2}) {
+      TBitmap32 fast(dw, dh);
+      StretchTransfer(fast, 0, 0, dw, dh, src, kernel);
+      ASSERT_TRUE(plain.SamePixels(fast))
+          << sw << "x" << sh << " -> " << dw << "x" << dh << " kernel " << static_cast<int>(kernel);
+    }
   }
 }
 

@@ -1,0 +1,205 @@
+#include "codec/jpeg_forward.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace quillfen::jpeg {
+namespace {
+
+// libjpeg's RGB -> YCbCr fixed-point factors (16 fraction bits).
+constexpr std::int32_t kScaleBits = 16;
+constexpr std::int32_t kHalf = 1 << (kScaleBits - 1);
+constexpr std::int32_t kChromaOffset = 128 << kScaleBits;
+constexpr std::int32_t kRY = 19595, kGY = 38470, kBY = 7471;
+constexpr std::int32_t kRCb = -11059, kGCb = -21709, kBCb = 32768;
+constexpr std::int32_t kRCr = 32768, kGCr = -27439, kBCr = -5329;
+
+// One source row converted to Y, Cb and Cr, padded on the right by repeating the last pixel
+// up to `padded` columns (libjpeg widens each row so that whole blocks can be transformed).
+void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std::uint8_t* cb,
+                std::uint8_t* cr) {
+  for (int x = 0; x < width; ++x) {
+    const std::int32_t r = RedOf(row[x]), g = GreenOf(row[x]), b = BlueOf(row[x]);
+    y[x] = static_cast<std::uint8_t>((kRY * r + kGY * g + kBY * b + kHalf) >> kScaleBits);
+    cb[x] = static_cast<std::uint8_t>(
+        (kRCb * r + kGCb * g + kBCb * b + kChromaOffset + kHalf - 1) >> kScaleBits);
+    cr[x] = static_cast<std::uint8_t>(
+        (kRCr * r + kGCr * g + kBCr * b + kChromaOffset + kHalf - 1) >> kScaleBits);
+  }
+  std::fill(y + width, y + padded, y[width - 1]);
+  std::fill(cb + width, cb + padded, cb[width - 1]);
+  std::fill(cr + width, cr + padded, cr[width - 1]);
+}
+
+// libjpeg's 2x2 box downsampler: the rounding bias alternates 1, 2, 1, 2 along each row.
+void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                   std::uint8_t* out) {
+  int bias = 1;
+  for (int x = 0; x < outCols; ++x) {
+    out[x] = static_cast<std::uint8_t>(
+        (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
+    bias ^= 3;
+  }
+}
+
+// libjpeg's accurate integer forward DCT (Loeffler, Ligtenberg and Moschytz) on 8x8 samples
+// already centred on 0; the result is scaled by 8.
+constexpr int kConstBits = 13;
+constexpr int kPass1Bits = 2;
+constexpr std::int32_t kF0298 = 2446, kF0390 = 3196, kF0541 = 4433, kF0765 = 6270;
+constexpr std::int32_t kF0899 = 7373, kF1175 = 9633, kF1501 = 12299, kF1847 = 15137;
+constexpr std::int32_t kF1961 = 16069, kF2053 = 16819, kF2562 = 20995, kF3072 = 25172;
+
+constexpr std::int32_t Descale(std::int32_t x, int n) { return (x + (1 << (n - 1))) >> n; }
+
+// One 1-D pass over 8 values d[0], d[step], ... d[7 * step].
+template <bool kRows>
+inline void DctPass(std::int32_t* d, int step) {
+  const std::int32_t tmp0 = d[0] + d[7 * step], tmp7 = d[0] - d[7 * step];
+  const std::int32_t tmp1 = d[step] + d[6 * step], tmp6 = d[step] - d[6 * step];
+  const std::int32_t tmp2 = d[2 * step] + d[5 * step], tmp5 = d[2 * step] - d[5 * step];
+  const std::int32_t tmp3 = d[3 * step] + d[4 * step], tmp4 = d[3 * step] - d[4 * step];
+  const std::int32_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
+  const std::int32_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+  constexpr int kShift = kRows ? kConstBits - kPass1Bits : kConstBits + kPass1Bits;
+  if constexpr (kRows) {
+    d[0] = (tmp10 + tmp11) << kPass1Bits;
+    d[4 * step] = (tmp10 - tmp11) << kPass1Bits;
+  } else {
+    d[0] = Descale(tmp10 + tmp11, kPass1Bits);
+    d[4 * step] = Descale(tmp10 - tmp11, kPass1Bits);
+  }
+  std::int32_t z1 = (tmp12 + tmp13) * kF0541;
+  d[2 * step] = Descale(z1 + tmp13 * kF0765, kShift);
+  d[6 * step] = Descale(z1 - tmp12 * kF1847, kShift);
+
+  z1 = tmp4 + tmp7;
+  std::int32_t z2 = tmp5 + tmp6, z3 = tmp4 + tmp6, z4 = tmp5 + tmp7;
+  const std::int32_t z5 = (z3 + z4) * kF1175;
+  const std::int32_t t4 = tmp4 * kF0298, t5 = tmp5 * kF2053;
+  const std::int32_t t6 = tmp6 * kF3072, t7 = tmp7 * kF1501;
+  z1 *= -kF0899;
+  z2 *= -kF2562;
+  z3 = z3 * -kF1961 + z5;
+  z4 = z4 * -kF0390 + z5;
+  d[7 * step] = Descale(t4 + z1 + z3, kShift);
+  d[5 * step] = Descale(t5 + z2 + z4, kShift);
+  d[3 * step] = Descale(t6 + z2 + z3, kShift);
+  d[step] = Descale(t7 + z1 + z4, kShift);
+}
+
+// Transforms the 8x8 block whose top-left sample is rows[0][col].
+void ForwardDct(const std::uint8_t* const* rows, int col, std::int16_t* out) {
+  std::int32_t d[64];
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c) d[r * 8 + c] = rows[r][col + c] - 128;
+  for (int r = 0; r < 8; ++r) DctPass<true>(d + r * 8, 1);
+  for (int c = 0; c < 8; ++c) DctPass<false>(d + c, 8);
+  for (int i = 0; i < 64; ++i) out[i] = static_cast<std::int16_t>(d[i]);
+}
+
+void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
+  std::int16_t* out =
+      plane.Coef.data() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
+  for (int b = 0; b < plane.BlocksWide; ++b) ForwardDct(rows, b * 8, out + b * 64);
+}
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+void SizePlane(TDctPlane& plane, int width, int height) {
+  plane.BlocksWide = CeilDiv(width, 8);
+  plane.BlocksHigh = CeilDiv(height, 8);
+  plane.Coef.assign(static_cast<std::size_t>(plane.BlocksWide) * plane.BlocksHigh * 64, 0);
+}
+
+}  // namespace
+
+TForwardTransform ForwardTransform(const TBitmap32& source) {
+  TForwardTransform t;
+  const int w = source.Width(), h = source.Height();
+  t.Width = w;
+  t.Height = h;
+  const int chromaW = CeilDiv(w, 2), chromaH = CeilDiv(h, 2);
+  SizePlane(t.Plane[0], w, h);
+  SizePlane(t.Plane[1], chromaW, chromaH);
+  SizePlane(t.Plane[2], chromaW, chromaH);
+  // Each row is widened to whole chroma blocks: 16 luma columns per chroma block.
+  const int padded = t.Plane[1].BlocksWide * 16;
+  const int chromaCols = t.Plane[1].BlocksWide * 8;
+  // One iMCU row at a time: 16 luma rows and 8 chroma rows.
+  std::vector<std::uint8_t> y(static_cast<std::size_t>(padded) * 16);
+  std::vector<std::uint8_t> cb(y.size()), cr(y.size());
+  std::vector<std::uint8_t> sub(static_cast<std::size_t>(chromaCols) * 16);
+  const std::uint8_t* yRows[16];
+  const std::uint8_t* cbRows[8];
+  const std::uint8_t* crRows[8];
+  const int imcuRows = t.Plane[1].BlocksHigh;
+  for (int m = 0; m < imcuRows; ++m) {
+    // Rows past the bottom repeat the last row of the picture.
+    for (int i = 0; i < 16; ++i) {
+      const int row = std::min(16 * m + i, h - 1);
+      const std::size_t at = static_cast<std::size_t>(i) * padded;
+      ConvertRow(source.ScanLine(row), w, padded, &y[at], &cb[at], &cr[at]);
+      yRows[i] = &y[at];
+    }
+    // Chroma rows past the bottom repeat the last chroma row, which was made from the last
+    // row pair (whose missing second row repeated the first).
+    for (int i = 0; i < 8; ++i) {
+      if (8 * m + i >= chromaH) {
+        cbRows[i] = cbRows[chromaH - 1 - 8 * m];
+        crRows[i] = crRows[chromaH - 1 - 8 * m];
+        continue;
+      }
+      std::uint8_t* outCb = &sub[static_cast<std::size_t>(i) * chromaCols];
+      std::uint8_t* outCr = &sub[static_cast<std::size_t>(8 + i) * chromaCols];
+      const std::size_t top = static_cast<std::size_t>(2 * i) * padded;
+      DownsampleRow(&cb[top], &cb[top + padded], chromaCols, outCb);
+      DownsampleRow(&cr[top], &cr[top + padded], chromaCols, outCr);
+      cbRows[i] = outCb;
+      crRows[i] = outCr;
+    }
+    for (int half = 0; half < 2; ++half)
+      if (2 * m + half < t.Plane[0].BlocksHigh)
+        TransformBlockRow(yRows + 8 * half, t.Plane[0], 2 * m + half);
+    TransformBlockRow(cbRows, t.Plane[1], m);
+    TransformBlockRow(crRows, t.Plane[2], m);
+  }
+  return t;
+}
+
+TQuantiser::TQuantiser(const std::uint16_t (&quantval)[64]) {
+  // libjpeg divides by the table value times 8 (the DCT's scale) through a reciprocal with
+  // 16-bit operands, rounding to nearest; these are its reciprocal, correction and shift.
+  for (int i = 0; i < 64; ++i) {
+    const std::uint32_t divisor = std::uint32_t{quantval[i]} << 3;
+    int r = 16 + std::bit_width(divisor) - 1;
+    std::uint32_t fq = (std::uint32_t{1} << r) / divisor;
+    const std::uint32_t fr = (std::uint32_t{1} << r) % divisor;
+    std::uint32_t c = divisor / 2;
+    if (fr == 0) {
+      fq >>= 1;
+      --r;
+    } else if (fr <= divisor / 2) {
+      ++c;
+    } else {
+      ++fq;
+    }
+    FReciprocal[i] = static_cast<std::uint16_t>(fq);
+    FCorrection[i] = static_cast<std::uint16_t>(c);
+    FShift[i] = static_cast<std::uint8_t>(r);
+  }
+}
+
+void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) const {
+  for (int b = 0; b < count; ++b, in += 64, out += 64) {
+    for (int i = 0; i < 64; ++i) {
+      const std::int32_t v = in[i];
+      const std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+      const std::uint32_t q = ((magnitude + FCorrection[i]) * FReciprocal[i]) >> FShift[i];
+      out[i] = static_cast<std::int16_t>(v < 0 ? -static_cast<std::int32_t>(q)
+                                               : static_cast<std::int32_t>(q));
+    }
+  }
+}
+
+}  // namespace quillfen::jpeg

@@ -1,0 +1,55 @@
+// The quality-independent half of a JPEG encode: colour conversion to YCbCr, 2x2 chroma
+// subsampling and the forward DCT, computed once per picture exactly as libjpeg-turbo does
+// them for our encoder settings (integer "islow" DCT, no smoothing), and the quantisation
+// that turns those coefficients into the ones libjpeg would write at a given quality.
+//
+// Exactness matters: the coefficients quantised here are written by jpeg_write_coefficients
+// and must give the same file as a plain encode of the picture. Every step below mirrors the
+// library's arithmetic (fixed-point colour tables, the alternating rounding bias of the
+// downsampler, the edge replication of the preprocessor, the reciprocal quantiser of its
+// SIMD build), and the tests compare whole files against the plain encode.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "image/bitmap32.h"
+#include "image/huge_page_allocator.h"
+
+namespace quillfen::jpeg {
+
+/// One component's unquantised DCT blocks, row by row; 64 values per block in natural
+/// (row-major) order, scaled by 8 as libjpeg's forward DCT leaves them.
+struct TDctPlane {
+  int BlocksWide = 0;
+  int BlocksHigh = 0;
+  std::vector<std::int16_t, THugePageAllocator<std::int16_t>> Coef;
+  const std::int16_t* Block(int row, int col) const {
+    return Coef.data() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
+  }
+};
+
+/// Y (full size) and Cb, Cr (half width and height, rounded up) of a picture.
+struct TForwardTransform {
+  int Width = 0;
+  int Height = 0;
+  TDctPlane Plane[3];
+};
+
+/// Converts, subsamples and transforms `source` (alpha ignored). `source` must not be empty.
+TForwardTransform ForwardTransform(const TBitmap32& source);
+
+/// Quantises DCT blocks as libjpeg does for one quantisation table (natural order).
+class TQuantiser {
+ public:
+  explicit TQuantiser(const std::uint16_t (&quantval)[64]);
+  /// Quantises `count` consecutive blocks of `in` into `out` (64 values each).
+  void Quantise(const std::int16_t* in, std::int16_t* out, int count) const;
+
+ private:
+  std::uint16_t FReciprocal[64];
+  std::uint16_t FCorrection[64];
+  std::uint8_t FShift[64];
+};
+
+}  // namespace quillfen::jpeg

@@ -1,0 +1,90 @@
+// The transform-once encoder against the plain encode: the same bytes for every shared photo
+// at several qualities with both codecs' settings, and for small and odd-sized pictures whose
+// edges need padding blocks.
+#include "codec/jpeg_quality_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
+#include "image/error.h"
+#include "image/resample.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+constexpr TJpegCodec kCodecs[] = {TJpegCodec::Library, TJpegCodec::Internal};
+
+void ExpectSameAsPlainEncode(const TBitmap32& picture, std::initializer_list<int> qualities,
+                             const std::string& what) {
+  for (const TJpegCodec codec : kCodecs) {
+    TJpegQualityEncoder encoder(picture, codec);
+    for (const int q : qualities) {
+      const TJpegBytes plain = EncodeJpeg(picture, q, codec);
+      const TJpegBytes fast = encoder.Encode(q);
+      EXPECT_EQ(fast.size(), plain.size()) << what << " q=" << q;
+      EXPECT_TRUE(fast == plain) << what << " q=" << q
+                                 << (codec == TJpegCodec::Library ? " library" : " internal");
+    }
+  }
+}
+
+// A photo fitted into 1200x1200 (odd sizes included, as the fit rounds).
+TBitmap32 FittedPhoto(const std::string& file) {
+  TBitmap32 source;
+  LoadJpegFile(source, file);
+  const double scale = std::min(1200.0 / source.Width(), 1200.0 / source.Height());
+  const int w = std::max(1, static_cast<int>(source.Width() * scale));
+  const int h = std::max(1, static_cast<int>(source.Height() * scale));
+  TBitmap32 fitted(w, h);
+  StretchTransfer(fitted, 0, 0, w, h, source);
+  return fitted;
+}
+
+class QualityEncoderPhotos : public testing::TestWithParam<std::string> {};
+
+TEST_P(QualityEncoderPhotos, GivesThePlainEncodesBytes) {
+  ExpectSameAsPlainEncode(FittedPhoto(GetParam()), {10, 50, 75, 90, 100}, GetParam());
+}
+
+std::vector<std::string> Photos() {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(test::TestData("photos")))
+    files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, QualityEncoderPhotos, testing::ValuesIn(Photos()),
+                         [](const auto& info) {
+                           return test::ParamName(std::filesystem::path(info.param).stem());
+                         });
+
+TEST(QualityEncoder, SmallAndOddSizesWithExtremeColours) {
+  std::mt19937 random(13);
+  const TColor32 extremes[] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00,
+                               0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+  const std::pair<int, int> sizes[] = {{1, 1},   {2, 3},   {7, 5},   {8, 8},  {9, 17},
+                                       {16, 16}, {17, 16}, {33, 31}, {48, 1}, {101, 67}};
+  for (const auto& [w, h] : sizes) {
+    TBitmap32 noise(w, h), blocks(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        noise.SetPixel(x, y, random() | 0xFF000000u);
+        blocks.SetPixel(x, y, extremes[((x / 3) + (y / 2)) % 8]);
+      }
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    ExpectSameAsPlainEncode(noise, {1, 30, 75, 100}, "noise " + size);
+    ExpectSameAsPlainEncode(blocks, {5, 95}, "blocks " + size);
+  }
+}
+
+TEST(QualityEncoder, EmptyPictureIsRefused) {
+  EXPECT_THROW(TJpegQualityEncoder(TBitmap32(), TJpegCodec::Library), Error);
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,120 @@
+// Keeps the renders of the shared photos byte for byte: every photo fitted into 1600x1600 at
+// fixed qualities and under size limits, with both codecs, and once with frame, caption and
+// sharpen. Any change to the decoder, the resample, the effects, the encoder or the quality
+// search that alters a single byte of an output shows up here.
+//
+// The table holds the checksums the render gave before its kernels were made faster. To print
+// the current ones in the table's format, run with QUILLFEN_PRINT_CHECKSUMS=1.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/front_end.h"
+#include "engine/render.h"
+#include "engine/source_loader.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+class NoQuestions : public TFrontEnd {
+ public:
+  void ShowMessage(const std::string&) override {}
+  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+};
+
+// 64-bit FNV-1a: enough to tell any changed byte.
+std::uint64_t Checksum(const std::vector<std::uint8_t>& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (const std::uint8_t b : bytes) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+struct TCase {
+  const char* Name;
+  bool Internal;
+  int Quality;  // fixed quality, or 0 for a size limit
+  int MaxKB;
+  bool Decorated;  // frame with blurred band, caption and sharpen 100
+};
+
+constexpr TCase kCases[] = {
+    {"q10", false, 10, 0, false},
+    {"q50", false, 50, 0, false},
+    {"q75", false, 75, 0, false},
+    {"q90", false, 90, 0, false},
+    {"q100", false, 100, 0, false},
+    {"kb100", false, 0, 100, false},
+    {"kb300", false, 0, 300, false},
+    {"internal_q75", true, 75, 0, false},
+    {"internal_kb300", true, 0, 300, false},
+    {"decorated_q90", false, 90, 0, true},
+};
+
+const char* const kPhotos[] = {
+    "exifr_IMG_20180725_163423.jpg", "exifr_canon-dslr.jpg", "ianare_HMD_Nokia_8.3_5G.jpg",
+    "mei_Canon_EOS_1000D.jpg",       "mei_Issue_266.jpg",    "mei_Kodak_Z1012_IS.jpg",
+    "mei_Leica_T_Typ701.jpg",        "mei_Nexus_4.jpg",      "mei_Nikon_D3100.jpg",
+};
+
+// photo/case -> size and checksum of the output, from the render before the faster kernels.
+const std::map<std::string, std::pair<std::size_t, std::uint64_t>>& Expected() {
+  static const std::map<std::string, std::pair<std::size_t, std::uint64_t>> table = {
+#include "output_checksums.inc"
+  };
+  return table;
+}
+
+void ApplyCase(TRenderContext& ctx, const TCase& c) {
+  ctx.Recipe.Resize = true;
+  ctx.Recipe.ResizeWidth = ctx.Recipe.ResizeHeight = 1600;
+  ctx.Recipe.InternalJPG = c.Internal;
+  ctx.Recipe.Reduce = c.MaxKB > 0;
+  ctx.Recipe.ReduceToKB = c.MaxKB;
+  ctx.Recipe.JPGQual = c.Quality;
+  ctx.Recipe.Frame = c.Decorated;
+  ctx.Recipe.Text = c.Decorated;
+  ctx.Recipe.Sharpen = c.Decorated ? 100 : 0;
+  ctx.FrameSettings.Blur = c.Decorated;
+  ctx.FrameSettings.BlurValue = 8;
+  ctx.TextOptions.Settings.Text = c.Decorated ? "Quillfen 1600" : "";
+}
+
+class OutputChecksums : public testing::TestWithParam<const char*> {};
+
+TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
+  const bool print = std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr;
+  TRenderContext ctx;
+  NoQuestions front;
+  LoadSourceImage(ctx, test::TestData(std::string("photos/") + GetParam()), front);
+  ASSERT_FALSE(ctx.FSource.Empty());
+  for (const TCase& c : kCases) {
+    ApplyCase(ctx, c);
+    ctx.RenderImage(/*Preview=*/!c.Decorated);  // the final render merges the decorations
+    const std::string key = std::string(GetParam()) + "/" + c.Name;
+    const std::uint64_t sum = Checksum(ctx.Jpeg);
+    if (print) {
+      std::printf("    {\"%s\", {%zu, 0x%016llxull}},\n", key.c_str(), ctx.Jpeg.size(),
+                  static_cast<unsigned long long>(sum));
+      continue;
+    }
+    const auto found = Expected().find(key);
+    ASSERT_NE(found, Expected().end()) << key;
+    EXPECT_EQ(ctx.Jpeg.size(), found->second.first) << key;
+    EXPECT_EQ(sum, found->second.second) << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, OutputChecksums, testing::ValuesIn(kPhotos),
+                         [](const auto& info) { return test::ParamName(info.param); });
+
+}  // namespace
+}  // namespace quillfen
