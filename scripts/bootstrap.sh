@@ -9,6 +9,8 @@ packages=(
   # engine libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  # Lab pictures to sRGB
+  liblcms2-dev
   # command line
   libcli11-dev
   # desktop program

@@ -2,7 +2,9 @@
 // bits, RLE4 and RLE8, bit fields (with an alpha mask), bottom-up and top-down rows, and the
 // OS/2 1.x and 2.x headers. Alpha is kept only where bit fields name an alpha mask (straight);
 // otherwise the fourth byte of 32-bit pixels is padding and the picture is opaque. Pixels an
-// RLE stream leaves undefined (after an early end or a jump) are transparent black.
+// RLE stream leaves undefined (after an early end or a jump) are transparent black; runs
+// past the edges are clipped. A pixel offset of 0 or inside the headers means the pixels
+// follow the palette.
 // Every length and offset is checked against the file.
 #include <array>
 #include <bit>
@@ -191,7 +193,9 @@ void DecodeDirectRows(TByteReader& in, const TBmpHeader& h, std::size_t stride, 
 }
 
 // RLE8 and RLE4: runs and literal groups of palette indices, with end-of-line, end-of-bitmap
-// and jump escapes. A run or jump that leaves the picture is an error.
+// and jump escapes. What a run, a literal group or a jump puts beyond the end of a row or
+// above the picture is dropped, as browsers draw such files; data that ends too early is an
+// error.
 void DecodeRle(TByteReader& in, const TBmpHeader& h, const std::vector<TColor32>& palette,
                TBitmap32& out, const TDecodeContext& context) {
   const bool four = h.Compression == kRle4;
@@ -199,16 +203,15 @@ void DecodeRle(TByteReader& in, const TBmpHeader& h, const std::vector<TColor32>
   const std::int64_t height = out.Height();
   std::int64_t x = 0, row = 0;  // row counts from the bottom
   const auto put = [&](unsigned index) {
-    if (x >= width || row >= height)
-      throw DecodeError(context, "the compressed data runs outside the picture");
-    out.SetPixel(static_cast<int>(x), static_cast<int>(height - 1 - row),
-                 PaletteColor(palette, index, context));
+    const TColor32 color = PaletteColor(palette, index, context);
+    if (x < width) out.SetPixel(static_cast<int>(x), static_cast<int>(height - 1 - row), color);
     ++x;
   };
   for (;;) {
-    // Some writers stop after the last pixel without an end-of-bitmap code.
-    const bool complete = row >= height || (row == height - 1 && x == width);
-    if (in.Remaining() == 0 && complete) return;
+    // Nothing more can show once the rows are used up; some writers stop after the last
+    // pixel without an end-of-bitmap code.
+    if (row >= height) return;
+    if (in.Remaining() == 0 && row == height - 1 && x >= width) return;
     const std::uint8_t count = in.U8();
     const std::uint8_t value = in.U8();
     if (count > 0) {
@@ -225,8 +228,6 @@ void DecodeRle(TByteReader& in, const TBmpHeader& h, const std::vector<TColor32>
     if (value == 2) {        // jump
       x += in.U8();
       row += in.U8();
-      if (x > width || row > height)
-        throw DecodeError(context, "the compressed data jumps outside the picture");
       continue;
     }
     // A literal group of `value` indices, padded to a 16-bit boundary.
@@ -272,9 +273,12 @@ TBitmap32 DecodeBmp(TByteSpan data, const TDecodeContext& context) {
   }
   TBmpHeader header = h;
   header.Masks = masks;
-  const std::vector<TColor32> palette = ReadPalette(in, header, pixelOffset, context);
-
-  in.Seek(pixelOffset);
+  // An offset of 0 or one inside the headers points nowhere useful: the pixels then follow
+  // the palette, where every writer puts them.
+  const bool offsetUsable = pixelOffset >= in.Position();
+  const std::vector<TColor32> palette =
+      ReadPalette(in, header, offsetUsable ? pixelOffset : 0, context);
+  if (offsetUsable) in.Seek(pixelOffset);
   const std::size_t stride = ((static_cast<std::size_t>(h.Width) * h.BitCount + 31) / 32) * 4;
   if (!rle && stride * static_cast<std::size_t>(h.Height) > in.Remaining()) in.Truncated();
 

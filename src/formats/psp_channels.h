@@ -1,5 +1,5 @@
 // The pixel side of Paint Shop Pro files: unpacking one channel (uncompressed, RLE or LZ77)
-// and laying layers over each other. Internal to formats/.
+// into pixels. Internal to formats/.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,5 @@ struct TPspBitmap {
 /// The bitmap as straight-alpha pixels: colour from the red, green and blue channels (or the
 /// grey channel), alpha from the transparency mask (255 without one).
 TBitmap32 PspBitmapPixels(const TPspBitmap& bitmap, bool greyscale, const TDecodeContext& context);
-
-/// Lays `layer` at (left, top) over `canvas` with the plain "over" rule of straight alpha;
-/// the layer's alpha is scaled by `opacity` (0..255). Parts outside the canvas are dropped.
-void ComposePspLayer(TBitmap32& canvas, const TBitmap32& layer, int left, int top,
-                     std::uint8_t opacity);
 
 }  // namespace quillfen::formats

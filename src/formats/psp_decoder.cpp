@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "formats/byte_reader.h"
+#include "formats/layer_compose.h"
 #include "formats/psp_channels.h"
 
 namespace quillfen::formats {
@@ -201,7 +202,7 @@ void TPspReader::ReadLayer(const TBlock& block) {
   const std::int64_t top = std::int64_t{imageRect[1]} + savedRect[1];
   if (left >= FImage->Width || top >= FImage->Height || left + width <= 0 || top + height <= 0)
     return;  // entirely outside the canvas
-  ComposePspLayer(*FLayers, pixels, static_cast<int>(left), static_cast<int>(top), opacity);
+  ComposeLayer(*FLayers, pixels, static_cast<int>(left), static_cast<int>(top), opacity);
 }
 
 void TPspReader::ReadLayerBank(TByteReader body) {

@@ -1,8 +1,11 @@
-// TIFF through libtiff's RGBA interface: strips and tiles, every photometric interpretation
-// and compression that TIFFReadRGBAImage converts, the first page of a multi-page file, the
-// Orientation tag applied as libtiff applies it. libtiff hands alpha over premultiplied; it
-// is divided out again, so the picture carries straight alpha like every other decoder's.
-// libtiff's messages never reach stderr: they are collected per file and become our error.
+// TIFF through libtiff: the first page of a multi-page file, strips and tiles, the
+// Orientation tag applied as libtiff applies it. What libtiff's RGBA interface converts well
+// goes through it; other depths, sample formats and colour kinds are read sample by sample
+// (tiff_samples.cpp). libtiff hands alpha over premultiplied; it is divided out again, so the
+// picture carries straight alpha like every other decoder's. libtiff's messages never reach
+// stderr: they are collected per file and become our error. JPEG-compressed data that ends
+// early or is damaged makes libjpeg warn and fill in grey; that warning fails the decode, as
+// it does for a JPEG file.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -13,17 +16,20 @@
 #include <mutex>
 
 #include "formats/decoder.h"
+#include "formats/tiff_samples.h"
 
 namespace quillfen::formats {
 
 namespace {
 
-// The file in memory as libtiff's client procedures see it, plus the first error message.
+// The file in memory as libtiff's client procedures see it, plus the first error message
+// and whether libjpeg reported lost picture data.
 struct TTiffSource {
   const std::uint8_t* Data;
   std::size_t Size;
   std::size_t Position;
   char Message[256];
+  bool DataLost;
 };
 
 tmsize_t TiffRead(thandle_t handle, void* out, tmsize_t count) {
@@ -55,18 +61,40 @@ toff_t TiffSize(thandle_t handle) { return static_cast<TTiffSource*>(handle)->Si
 int TiffMap(thandle_t, void**, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
+void KeepFirstMessage(TTiffSource& source, const char* module, const char* text) {
+  if (source.Message[0] != '\0') return;
+  std::snprintf(source.Message, sizeof source.Message, "%s%s%s", module ? module : "",
+                module ? ": " : "", text);
+}
+
 int TiffErrorHandler(TIFF*, void* userData, const char* module, const char* format, va_list args) {
-  auto* source = static_cast<TTiffSource*>(userData);
-  if (source->Message[0] == '\0') {
-    char text[200];
-    std::vsnprintf(text, sizeof text, format, args);
-    std::snprintf(source->Message, sizeof source->Message, "%s%s%s", module ? module : "",
-                  module ? ": " : "", text);
-  }
+  char text[200];
+  std::vsnprintf(text, sizeof text, format, args);
+  KeepFirstMessage(*static_cast<TTiffSource*>(userData), module, text);
   return 1;  // handled: libtiff's global handlers stay quiet
 }
 
-int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// libjpeg's warnings after which it goes on with made-up (grey) data: the data ended early
+// or its entropy-coded part is damaged. Extraneous bytes before a marker lose nothing.
+bool JpegLostData(const char* text) {
+  for (const char* lost : {"Premature end of JPEG", "Corrupt JPEG data: premature end",
+                           "Corrupt JPEG data: bad", "instead of RST"})
+    if (std::strstr(text, lost) != nullptr) return true;
+  return false;
+}
+
+int TiffWarningHandler(TIFF*, void* userData, const char* module, const char* format,
+                       va_list args) {
+  if (module == nullptr || std::strcmp(module, "JPEGLib") != 0) return 1;
+  char text[200];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (!JpegLostData(text)) return 1;
+  auto* source = static_cast<TTiffSource*>(userData);
+  source->Message[0] = '\0';  // this is the cause, whatever came before
+  KeepFirstMessage(*source, module, text);
+  source->DataLost = true;
+  return 1;
+}
 
 // Messages libtiff raises without a file at hand go to its global handlers, which print to
 // stderr by default; they are switched off once for the whole process.
@@ -95,7 +123,7 @@ std::uint8_t Unpremultiply(std::uint8_t value, std::uint8_t alpha) {
 
 TBitmap32 DecodeTiff(TByteSpan data, const TDecodeContext& context) {
   SilenceGlobalHandlers();
-  TTiffSource source{data.data(), data.size(), 0, {}};
+  TTiffSource source{data.data(), data.size(), 0, {}, false};
   const auto failure = [&](const char* fallback) {
     return DecodeError(context, source.Message[0] != '\0' ? source.Message : fallback);
   };
@@ -116,6 +144,11 @@ TBitmap32 DecodeTiff(TByteSpan data, const TDecodeContext& context) {
       !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
     throw failure("the picture size is missing");
   CheckDecodeSize(context, width, height);
+  if (NeedsSampleReader(tiff.get())) {
+    TBitmap32 picture = ReadTiffSamples(tiff.get(), width, height, context);
+    if (source.DataLost) throw failure("the picture data is damaged");
+    return picture;
+  }
   char why[1024] = "";
   if (!TIFFRGBAImageOK(tiff.get(), why))
     throw DecodeError(context, std::string("unsupported kind of TIFF: ") + why);
@@ -135,6 +168,7 @@ TBitmap32 DecodeTiff(TByteSpan data, const TDecodeContext& context) {
   auto* raster = reinterpret_cast<std::uint32_t*>(picture.Bits());
   if (!TIFFReadRGBAImageOriented(tiff.get(), width, height, raster, ORIENTATION_TOPLEFT, 1))
     throw failure("the picture data cannot be decoded");
+  if (source.DataLost) throw failure("the picture data is damaged");
   for (std::size_t i = 0; i < picture.PixelCount(); ++i) {
     const std::uint32_t abgr = raster[i];
     const auto a = static_cast<std::uint8_t>(TIFFGetA(abgr));

@@ -97,5 +97,57 @@ TEST(BmpDecoder, AcceptsRleDataWithoutItsEndCodeButNotCutShort) {
   EXPECT_TRUE(target.Empty());
 }
 
+TBitmap32 DecodeBmpBytes(const std::string& bytes) {
+  TBitmap32 picture;
+  DecodePicture(TPictureFormat::Bmp, TPictureBytes(bytes.begin(), bytes.end()), "test.bmp",
+                picture);
+  return picture;
+}
+
+TEST(BmpDecoder, PixelOffsetZeroOrInsideTheHeadersMeansThePixelsFollowThePalette) {
+  for (const char* file : {"bmp/g/pal8.bmp", "bmp/g/rgb24.bmp", "bmp/g/pal4rle.bmp"}) {
+    const std::string good = test::ReadFile(test::TestData(file));
+    const TBitmap32 expected = DecodeBmpBytes(good);
+    for (const char offset : {'\0', '\x0E', '\x20'}) {
+      std::string bytes = good;
+      bytes.replace(10, 4, std::string{offset, '\0', '\0', '\0'});
+      EXPECT_TRUE(DecodeBmpBytes(bytes).SamePixels(expected)) << file << " " << int{offset};
+    }
+  }
+}
+
+// A 4 x 2 RLE8 bitmap with a black and a white palette entry and the given RLE data.
+std::string Rle8Bitmap(const std::string& data) {
+  std::string b = "BM";
+  const auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  const auto u16 = [&](std::uint16_t v) { b += {static_cast<char>(v), static_cast<char>(v >> 8)}; };
+  u32(static_cast<std::uint32_t>(14 + 40 + 8 + data.size()));
+  u32(0);
+  u32(14 + 40 + 8);
+  u32(40), u32(4), u32(2), u16(1), u16(8), u32(1), u32(0), u32(0), u32(0), u32(2), u32(0);
+  b += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
+  return b + data;
+}
+
+TEST(BmpDecoder, ClipsRleRunsThatGoPastTheRowOrThePicture) {
+  const TColor32 white = Color32(255, 255, 255), black = Color32(0, 0, 0);
+  // Bottom row: a run of 6 white pixels (2 past the end); end of line; top row: a literal
+  // group of 5 (1 past the end); end of line; a run above the picture; end of bitmap.
+  const TBitmap32 p = DecodeBmpBytes(
+      Rle8Bitmap(std::string("\x06\x01\0\0\0\x05\0\x01\0\x01\x01\0\0\0\x03\x01\0\x01", 18)));
+  ASSERT_EQ(p.Width(), 4);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(p.Pixel(x, 1), white) << x;
+  EXPECT_EQ(p.Pixel(0, 0), black);
+  EXPECT_EQ(p.Pixel(1, 0), white);
+  EXPECT_EQ(p.Pixel(3, 0), white);
+  // A jump that leaves the picture ends what can be seen, not the decode.
+  const TBitmap32 jumped =
+      DecodeBmpBytes(Rle8Bitmap(std::string("\x02\x01\0\x02\x09\x09\x02\x01\0\x01", 10)));
+  EXPECT_EQ(jumped.Pixel(1, 1), white);
+  EXPECT_EQ(jumped.Pixel(3, 1), 0u);
+}
+
 }  // namespace
 }  // namespace quillfen
