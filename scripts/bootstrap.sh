@@ -8,7 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   # engine libraries
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
-  libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
+  fonts-noto-color-emoji
   # Lab pictures to sRGB
   liblcms2-dev
   # command line

@@ -61,16 +61,33 @@ std::int64_t LineX(std::uint8_t align, std::int64_t blockWidth, int lineWidth) {
   }
 }
 
-// Resets `block` to the size of `place`, keeping all of it, or, when clipping, only the part
+// Resets `block` to the area of `place`, keeping all of it, or, when clipping, only the part
 // that lies in the image plus `margin` pixels on every side.
 void ResetBlock(TScratchBlock& block, const TBlockPlace& place, int imageWidth, int imageHeight,
                 bool clip, std::int64_t margin, TColor32 fill) {
+  const TBlockArea& a = place.Area;
   if (!clip) {
-    block.Reset(place.Width, place.Height, 0, 0, place.Width, place.Height, fill);
+    block.Reset(a, a.Left, a.Top, a.Right, a.Bottom, fill);
     return;
   }
-  block.Reset(place.Width, place.Height, -place.X - margin, -place.Y - margin,
-              imageWidth - place.X + margin, imageHeight - place.Y + margin, fill);
+  block.Reset(a, -place.X - margin, -place.Y - margin, imageWidth - place.X + margin,
+              imageHeight - place.Y + margin, fill);
+}
+
+// Grows `area` to hold `other` (an empty rectangle adds nothing).
+void Include(TBlockArea& area, const TBlockArea& other) {
+  if (other.Right <= other.Left || other.Bottom <= other.Top) return;
+  area.Left = std::min(area.Left, other.Left);
+  area.Top = std::min(area.Top, other.Top);
+  area.Right = std::max(area.Right, other.Right);
+  area.Bottom = std::max(area.Bottom, other.Bottom);
+}
+
+// Pixels (reduced) of an advance in 26.6 raster pixels at `level`, rounded up.
+int ReducedWidth(std::int64_t advance, int level) {
+  const std::int64_t unit = std::int64_t{64} << level;
+  return static_cast<int>(
+      std::min<std::int64_t>((std::max<std::int64_t>(0, advance) + unit - 1) / unit, INT32_MAX));
 }
 
 }  // namespace
@@ -105,15 +122,18 @@ TTextLayout LayoutCaption(const TDFLayerText& layer, int width, int height,
                           TTextRenderer& renderer) {
   TTextLayout layout;
   const TFontRequest font = RequestOf(layer.Font);
+  const int level = EffectiveTextLevel(font.Points, layer.AALevel);
+  layout.Level = level;
   layout.Lines = SplitCaptionLines(layer.Text);
   layout.LineHeight = renderer.TextExtent(font, "Wg").Height;
   const auto n = static_cast<float>(layout.Lines.size());
   float blockHeight = static_cast<float>(layout.LineHeight) * n - 1;
   float blockWidth = 0;
   for (const std::string& line : layout.Lines) {
-    layout.LineWidths.push_back(renderer.TextExtent(font, line).Width);
-    blockWidth =
-        std::max(blockWidth, static_cast<float>(renderer.TextExtent(font, line + "  ").Width));
+    layout.Metrics.push_back(renderer.MeasureLine(font, line, level));
+    layout.LineWidths.push_back(ReducedWidth(layout.Metrics.back().Advance, level));
+    const int withBlanks = ReducedWidth(renderer.LineAdvance(font, line + "  ", level), level);
+    blockWidth = std::max(blockWidth, static_cast<float>(withBlanks));
   }
   const TLayerShadow& shadow = layer.Shadow;
   if (shadow.Enabled) {
@@ -127,11 +147,37 @@ TTextLayout LayoutCaption(const TDFLayerText& layer, int width, int height,
     p.Height = std::max<std::int64_t>(0, h);
     p.X = PlaceX(layer.HorzAlign, width, p.Width, layer.OffsetX);
     p.Y = PlaceY(layer.VertAlign, height, p.Height, layer.OffsetY);
+    p.Area = {0, 0, p.Width, p.Height};
     return p;
   };
   layout.Text = place(TruncFloat(blockWidth + 0.5f), TruncFloat(blockHeight + 0.5f));
   if (shadow.Enabled)
     layout.Shadow = place(TruncFloat(blockWidth + 0.5f), TruncFloat(blockHeight + 4));
+
+  const bool shifted = layer.HorzAlign == kAlignRight || layer.HorzAlign == kAlignCenter;
+  const std::int64_t h = layout.LineHeight;
+  for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+    const auto row = static_cast<std::int64_t>(i);
+    std::int64_t x = LineX(layer.HorzAlign, layout.Text.Width, layout.LineWidths[i]);
+    if (shadow.Enabled && shifted) x -= shadow.OffsetX;
+    layout.TextX.push_back(x);
+    Include(layout.Text.Area, LineInkArea(layout.Metrics[i], level, x, h * row));
+    if (!shadow.Enabled) continue;
+    // Left-aligned shadows lie OffsetX to the right of their line; right- and centre-aligned
+    // ones take the line's own place in S, whose text moved OffsetX to the left instead.
+    const std::int64_t sx = shifted
+                                ? LineX(layer.HorzAlign, layout.Shadow.Width, layout.LineWidths[i])
+                                : shadow.OffsetX;
+    layout.ShadowX.push_back(sx);
+    Include(layout.Shadow.Area,
+            LineInkArea(layout.Metrics[i], level, sx, 4 + h * row + shadow.OffsetY));
+  }
+  if (shadow.Enabled && shadow.BlurRadius > 0) {
+    // The blur spreads the shadow's ink by its radius per pass.
+    const std::int64_t spread = std::int64_t{shadow.BlurRadius} * kShadowPasses;
+    TBlockArea& a = layout.Shadow.Area;
+    a = {a.Left - spread, a.Top - spread, a.Right + spread, a.Bottom + spread};
+  }
   return layout;
 }
 
@@ -158,7 +204,7 @@ void TDFLayerText::Draw(bool clipToImage) {
     const int ah = Bitmap.Height();
     const TTextLayout layout = LayoutCaption(*this, aw, ah, *FRenderer);
     const std::int64_t h = layout.LineHeight;
-    TLinePaint paint{RequestOf(Font), Shadow.Color, Shadow.Alpha, AALevel};
+    TLinePaint paint{RequestOf(Font), Shadow.Color, Shadow.Alpha, layout.Level, false};
 
     if (Shadow.Enabled) {
       const int r = Shadow.BlurRadius;
@@ -166,11 +212,8 @@ void TDFLayerText::Draw(bool clipToImage) {
       ResetBlock(s, layout.Shadow, aw, ah, clipToImage,
                  std::int64_t{std::max(r, 0)} * kShadowPasses, Shadow.Color & 0x00FFFFFF);
       for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
-        const std::int64_t y = 4 + h * static_cast<std::int64_t>(i);
-        std::int64_t x = 0;
-        if (HorzAlign == kAlignRight || HorzAlign == kAlignCenter)
-          x = LineX(HorzAlign, s.Width, layout.LineWidths[i]) - Shadow.OffsetX;
-        RenderTextLine(s, x + Shadow.OffsetX, y + Shadow.OffsetY, layout.Lines[i], paint,
+        const std::int64_t y = 4 + h * static_cast<std::int64_t>(i) + Shadow.OffsetY;
+        RenderTextLine(s, layout.ShadowX[i], y, layout.Lines[i], layout.Metrics[i], paint,
                        *FRenderer);
       }
       if (r > 0) BoxBlur(s.Pixels, r, kShadowPasses);
@@ -181,12 +224,10 @@ void TDFLayerText::Draw(bool clipToImage) {
     ResetBlock(t, layout.Text, aw, ah, clipToImage, 0, Font.Color & 0x00FFFFFF);
     paint.Color = Font.Color;
     paint.Alpha = Font.Alpha;
-    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
-      std::int64_t x = LineX(HorzAlign, t.Width, layout.LineWidths[i]);
-      if (Shadow.Enabled && (HorzAlign == kAlignRight || HorzAlign == kAlignCenter))
-        x -= Shadow.OffsetX;
-      RenderTextLine(t, x, h * static_cast<std::int64_t>(i), layout.Lines[i], paint, *FRenderer);
-    }
+    paint.KeepGlyphColors = true;
+    for (std::size_t i = 0; i < layout.Lines.size(); ++i)
+      RenderTextLine(t, layout.TextX[i], h * static_cast<std::int64_t>(i), layout.Lines[i],
+                     layout.Metrics[i], paint, *FRenderer);
     MergeBlock(Bitmap, t, layout.Text.X, layout.Text.Y);
   } catch (...) {
     Bitmap.Clear(0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/text_draw.h"
 #include "effects/text_renderer.h"
 #include "image/layers.h"
 
@@ -63,17 +64,27 @@ std::vector<std::string> SplitCaptionLines(const std::string& text);
 /// Where a block (the text block T or the shadow block S) lies in the layer image.
 struct TBlockPlace {
   std::int64_t X = 0, Y = 0;           // top-left corner in the layer image
-  std::int64_t Width = 0, Height = 0;  // size of the block
+  std::int64_t Width = 0, Height = 0;  // size of the block, which places it
+  /// What drawing the block reaches, in the block's coordinates: the block itself, the ink
+  /// of its lines where it runs over the block's edges, and for the shadow the blur's reach.
+  /// Only the layer's edges clip a caption.
+  TBlockArea Area;
 };
 
-/// Everything Redraw computes before it draws: the lines, their widths, the line height
-/// and both blocks with their places in a layer image of the given size.
+/// Everything Redraw computes before it draws: the lines, their widths and ink, the line
+/// height and both blocks with their places in a layer image of the given size. Widths
+/// and ink come from the raster the lines are drawn on (supersampled at Level), so a line
+/// takes exactly the room it is given.
 struct TTextLayout {
   std::vector<std::string> Lines;
-  std::vector<int> LineWidths;  // each line alone, in pixels
-  int LineHeight = 0;           // h, the height of "Wg"
-  TBlockPlace Text;             // T
-  TBlockPlace Shadow;           // S; Width and Height 0 when the shadow is off
+  std::vector<TLineMetrics> Metrics;  // each line measured at Level
+  std::vector<int> LineWidths;        // each line alone, its advance in pixels rounded up
+  int LineHeight = 0;                 // h, the height of "Wg"
+  int Level = 0;                      // supersampling level the lines are drawn at
+  std::vector<std::int64_t> TextX;    // left end of each line in T (its top is i * h)
+  std::vector<std::int64_t> ShadowX;  // left end of each line in S (top: 4 + i * h + OffsetY)
+  TBlockPlace Text;                   // T
+  TBlockPlace Shadow;                 // S; Width and Height 0 when the shadow is off
 };
 
 class TDFLayerText;

@@ -3,9 +3,9 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "effects/text_bidi.h"
+#include "effects/text_glyphs.h"
 #include "image/error.h"
 
 namespace quillfen {
@@ -30,6 +32,9 @@ struct FreeTypeFaceDeleter {
 struct HbFontDeleter {
   void operator()(hb_font_t* font) const { hb_font_destroy(font); }
 };
+struct HbFaceDeleter {
+  void operator()(hb_face_t* face) const { hb_face_destroy(face); }
+};
 struct HbBufferDeleter {
   void operator()(hb_buffer_t* buf) const { hb_buffer_destroy(buf); }
 };
@@ -42,6 +47,7 @@ struct FcFontSetDeleter {
 using LibraryPtr = std::unique_ptr<FT_LibraryRec_, FreeTypeLibraryDeleter>;
 using FacePtr = std::unique_ptr<FT_FaceRec_, FreeTypeFaceDeleter>;
 using HbFontPtr = std::unique_ptr<hb_font_t, HbFontDeleter>;
+using HbFacePtr = std::unique_ptr<hb_face_t, HbFaceDeleter>;
 using HbBufferPtr = std::unique_ptr<hb_buffer_t, HbBufferDeleter>;
 using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
@@ -63,14 +69,31 @@ std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
+// Control characters are not drawn: a tab stands for a blank, the others are left out.
+std::u32string DrawableText(std::string_view text) {
+  std::u32string cps = DecodeUtf8(text);
+  std::u32string out;
+  out.reserve(cps.size());
+  for (char32_t c : cps) {
+    if (c == U'\t')
+      out.push_back(U' ');
+    else if (c >= 0x20 && (c < 0x7F || c > 0x9F))
+      out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
-void TCoverageWindow::Reset(int left, int top, int width, int height) {
+void TCoverageWindow::Reset(int left, int top, int width, int height, bool keepColor) {
   Left = left;
   Top = top;
   Width = std::max(0, width);
   Height = std::max(0, height);
-  Sums.assign(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), 0);
+  KeepColor = keepColor;
+  const std::size_t n = static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height);
+  Sums.assign(n, 0);
+  for (auto* v : {&ColorAlpha, &Red, &Green, &Blue}) v->assign(keepColor ? n : 0, 0);
 }
 
 int PixelsPerEm(int points) {
@@ -122,17 +145,27 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
-// One opened face with its HarfBuzz font and the metrics that give the line height.
+// One opened face with its HarfBuzz font and the metrics that give the line height. A
+// colour bitmap face (emoji) has strikes instead of outlines; it is drawn from the strike
+// nearest the size asked for, scaled.
 struct TFace {
   FacePtr Face;
-  HbFontPtr Font;
+  HbFontPtr Font;  // HarfBuzz's own font functions: unhinted advances scaled to the em
   std::string File;
   int Units = 2048;    // units per em
   int Ascent = 0;      // in font units, above the baseline
   int Descent = 0;     // in font units, below the baseline
   int CurrentEm = -1;  // pixels per em the face is set to
+  int StrikePpem = 0;  // the selected strike's pixels per em; 0 for outline faces
+  bool Bold = false;
+  bool Italic = false;
 
   bool HasChar(char32_t cp) const { return FT_Get_Char_Index(Face.get(), cp) != 0; }
+  bool Strikes() const { return !FT_IS_SCALABLE(Face.get()); }
+  // What FreeType makes up when the caption asks for a style this face does not have.
+  TSyntheticStyle Synthetic(const TFontRequest& font) const {
+    return {font.Bold && !Bold, font.Italic && !Italic};
+  }
 };
 
 // A family and style resolved to its face, with fontconfig's fallback list for characters
@@ -142,7 +175,7 @@ struct TResolvedFont {
   PatternPtr Pattern;  // the request after fontconfig's substitutions; empty when pinned
   FontSetPtr Fallbacks;
   bool FallbacksLoaded = false;
-  std::unordered_map<char32_t, TFace*> ByChar;
+  std::unordered_map<std::uint64_t, TFace*> ByChar;  // code point, bit 32: wants colour
 };
 
 struct TShapedGlyph {
@@ -150,11 +183,14 @@ struct TShapedGlyph {
   unsigned Glyph;
   std::int64_t X;  // 26.6 pixels from the line's left end
   std::int64_t Y;  // 26.6 pixels, up from the baseline
+  TSyntheticStyle Style;
 };
 
 struct TShapedLine {
   std::vector<TShapedGlyph> Glyphs;
+  std::vector<TShapedRunInfo> Runs;
   std::int64_t Advance = 0;  // 26.6
+  int Em = 0;                // pixels per em of the raster
   int Ascent = 0;            // pixels
   int Descent = 0;           // pixels
 };
@@ -182,9 +218,17 @@ struct TTextRenderer::TImpl {
     FT_Face raw = nullptr;
     if (FT_New_Face(Library.get(), file.c_str(), index, &raw) != 0) return nullptr;
     FacePtr face(raw);
-    if (!FT_IS_SCALABLE(raw) || raw->units_per_EM == 0) return nullptr;
+    const bool colorStrikes = FT_HAS_COLOR(raw) && FT_HAS_FIXED_SIZES(raw);
+    if (!FT_IS_SCALABLE(raw) && !colorStrikes) return nullptr;
     auto entry = std::make_unique<TFace>();
+    // FreeType leaves the em of a face without outlines at 0; its head table still has it.
     entry->Units = raw->units_per_EM;
+    if (const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(raw, FT_SFNT_HEAD));
+        entry->Units == 0 && head != nullptr)
+      entry->Units = head->Units_Per_EM;
+    if (entry->Units == 0) return nullptr;
+    entry->Bold = (raw->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    entry->Italic = (raw->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(raw, FT_SFNT_OS2));
     if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
       entry->Ascent = os2->usWinAscent;
@@ -193,8 +237,13 @@ struct TTextRenderer::TImpl {
       entry->Ascent = raw->ascender;
       entry->Descent = -raw->descender;
     }
-    entry->Font.reset(hb_ft_font_create_referenced(raw));
-    hb_ft_font_set_load_flags(entry->Font.get(), FT_LOAD_DEFAULT);
+    if (os2 != nullptr && os2->version != 0xFFFF) {
+      entry->Bold = entry->Bold || os2->usWeightClass >= 600;
+      entry->Italic = entry->Italic || (os2->fsSelection & 0x201) != 0;  // italic or oblique
+    }
+    HbFacePtr hbFace(hb_ft_face_create_referenced(raw));
+    entry->Font.reset(hb_font_create(hbFace.get()));
+    hb_ot_font_set_funcs(entry->Font.get());
     entry->Face = std::move(face);
     entry->File = file;
     TFace* result = entry.get();
@@ -257,15 +306,41 @@ struct TTextRenderer::TImpl {
     return Resolved.emplace(key, std::move(r)).first->second;
   }
 
-  TFace* FaceForChar(TResolvedFont& r, char32_t cp, TFace* previous) {
-    if (r.Primary->HasChar(cp)) return r.Primary;
-    const bool mark = hb_unicode_general_category(hb_unicode_funcs_get_default(), cp) ==
-                      HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK;
-    if (mark && previous != nullptr && previous->HasChar(cp)) return previous;
-    if (auto it = r.ByChar.find(cp); it != r.ByChar.end()) return it->second;
+  // Characters that belong to the one before them: marks, joiners, variation selectors,
+  // emoji modifiers and tags. They stay in its face when that face has them, so that a
+  // cluster ("e" + acute, an emoji sequence) is shaped as one.
+  static bool JoinsPrevious(char32_t cp) {
+    switch (hb_unicode_general_category(hb_unicode_funcs_get_default(), cp)) {
+      case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+      case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        return true;
+      default:
+        break;
+    }
+    return cp == 0x200C || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F) ||
+           (cp >= 0xE0100 && cp <= 0xE01EF);
+  }
+
+  // Pictographs shown as emoji by default, and any character followed by the emoji
+  // variation selector: drawn from a colour face when one has them.
+  static bool WantsColor(char32_t cp, char32_t next) {
+    return next == 0xFE0F || (cp >= 0x1F000 && cp <= 0x1FAFF);
+  }
+
+  TFace* FaceForChar(TResolvedFont& r, char32_t cp, char32_t next, TFace* previous) {
+    if (previous != nullptr && JoinsPrevious(cp) && previous->HasChar(cp)) return previous;
+    const bool color = WantsColor(cp, next);
+    if (!color && r.Primary->HasChar(cp)) return r.Primary;
+    const std::uint64_t key = std::uint64_t{cp} | (color ? std::uint64_t{1} << 32 : 0);
+    if (auto it = r.ByChar.find(key); it != r.ByChar.end()) return it->second;
     if (!r.FallbacksLoaded) LoadFallbacks(r);
-    TFace* found = r.Primary;  // nothing has it: the primary face's missing-glyph box
+    // Nothing has it: the primary face's missing-glyph box.
+    TFace* found = r.Primary->HasChar(cp) ? r.Primary : nullptr;
+    TFace* colorFace = nullptr;
     for (int i = 0; r.Fallbacks && i < r.Fallbacks->nfont; ++i) {
+      if (found != nullptr && (!color || colorFace != nullptr)) break;
       FcPattern* p = r.Fallbacks->fonts[i];
       FcCharSet* cs = nullptr;
       if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, cp))
@@ -274,69 +349,113 @@ struct TTextRenderer::TImpl {
       int index = 0;
       if (!PatternFile(p, file, index)) continue;
       TFace* face = OpenFace(file, index);
-      if (face != nullptr && face->HasChar(cp)) {
-        found = face;
-        break;
-      }
+      if (face == nullptr || !face->HasChar(cp)) continue;
+      if (found == nullptr) found = face;
+      if (color && colorFace == nullptr && FT_HAS_COLOR(face->Face.get())) colorFace = face;
     }
-    r.ByChar.emplace(cp, found);
+    if (colorFace != nullptr) found = colorFace;
+    if (found == nullptr) found = r.Primary;
+    r.ByChar.emplace(key, found);
     return found;
   }
 
   void SetEm(TFace& face, int em) {
     if (face.CurrentEm == em) return;
-    if (FT_Set_Pixel_Sizes(face.Face.get(), 0, static_cast<FT_UInt>(em)) != 0)
+    if (face.Strikes()) {
+      face.StrikePpem = SelectStrike(face.Face.get(), em);
+      if (face.StrikePpem == 0)
+        throw Error("The font \"" + face.File + "\" has no size that can be drawn.");
+    } else if (FT_Set_Pixel_Sizes(face.Face.get(), 0, static_cast<FT_UInt>(em)) != 0) {
       throw Error("The font \"" + face.File + "\" cannot be drawn at " + std::to_string(em) +
                   " pixels.");
-    hb_ft_font_changed(face.Font.get());
+    }
+    const int scale = static_cast<int>(std::min<std::int64_t>(std::int64_t{em} * 64, INT32_MAX));
+    hb_font_set_scale(face.Font.get(), scale, scale);
     face.CurrentEm = em;
   }
 
+  // The raster's pixels per em: the font's pixel size times the scale, so that a line on a
+  // supersampled raster is exactly `scale` times the line at the font's size.
   static int EmFor(const TFontRequest& font, int scale) {
-    const std::int64_t p = std::clamp(font.Points, kMinFontPoints, kMaxFontPoints);
-    const std::int64_t em = MulDivRound(p * std::max(1, scale), 96, 72);
+    const std::int64_t em = std::int64_t{PixelsPerEm(font.Points)} * std::max(1, scale);
     return static_cast<int>(std::clamp<std::int64_t>(em, 1, kMaxEngineEm));
   }
 
   TShapedLine Shape(const TFontRequest& font, std::string_view text, int scale) {
     TResolvedFont& r = Resolve(font);
-    const int em = EmFor(font, scale);
     TShapedLine line;
-    line.Ascent = static_cast<int>(CeilDiv(std::int64_t{r.Primary->Ascent} * em, r.Primary->Units));
+    line.Em = EmFor(font, scale);
+    line.Ascent =
+        static_cast<int>(CeilDiv(std::int64_t{r.Primary->Ascent} * line.Em, r.Primary->Units));
     line.Descent =
-        static_cast<int>(CeilDiv(std::int64_t{r.Primary->Descent} * em, r.Primary->Units));
-    const std::u32string cps = DecodeUtf8(text);
-    std::size_t start = 0;
+        static_cast<int>(CeilDiv(std::int64_t{r.Primary->Descent} * line.Em, r.Primary->Units));
+    const std::u32string cps = DrawableText(text);
+    // The face of every character, as an index into `faces`; runs never span two faces.
+    std::vector<TFace*> faces;
+    std::vector<int> faceOf(cps.size());
     TFace* previous = nullptr;
-    while (start < cps.size()) {
-      TFace* face = FaceForChar(r, cps[start], previous);
-      std::size_t end = start + 1;
-      while (end < cps.size() && FaceForChar(r, cps[end], face) == face) ++end;
-      ShapeRun(*face, em, cps, start, end, line);
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      TFace* face = FaceForChar(r, cps[i], i + 1 < cps.size() ? cps[i + 1] : 0, previous);
+      auto it = std::find(faces.begin(), faces.end(), face);
+      if (it == faces.end()) it = faces.insert(faces.end(), face);
+      faceOf[i] = static_cast<int>(it - faces.begin());
       previous = face;
-      start = end;
     }
+    for (const TTextRun& run : ItemiseLine(cps, faceOf))
+      ShapeRun(*faces[static_cast<std::size_t>(run.Face)], font, cps, run, line);
     return line;
   }
 
-  void ShapeRun(TFace& face, int em, const std::u32string& cps, std::size_t start, std::size_t end,
-                TShapedLine& line) {
-    SetEm(face, em);
+  void ShapeRun(TFace& face, const TFontRequest& font, const std::u32string& cps,
+                const TTextRun& run, TShapedLine& line) {
+    SetEm(face, line.Em);
     hb_buffer_t* buf = Buffer.get();
     hb_buffer_clear_contents(buf);
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(cps.data()),
-                        static_cast<int>(cps.size()), static_cast<unsigned>(start),
-                        static_cast<int>(end - start));
-    hb_buffer_guess_segment_properties(buf);
+                        static_cast<int>(cps.size()), static_cast<unsigned>(run.Start),
+                        static_cast<int>(run.End - run.Start));
+    hb_buffer_set_direction(buf, run.RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buf, static_cast<hb_script_t>(run.Script));
+    hb_buffer_set_language(buf, hb_language_get_default());
     hb_shape(face.Font.get(), buf, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);
+    const TSyntheticStyle style = face.Synthetic(font);
+    const std::int64_t extra =
+        style.Embolden && !FT_HAS_COLOR(face.Face.get()) ? EmboldenAdvance(line.Em) : 0;
+    TShapedRunInfo summary;
+    summary.RightToLeft = run.RightToLeft;
+    char tag[5] = {};
+    hb_tag_to_string(hb_script_to_iso15924_tag(static_cast<hb_script_t>(run.Script)), tag);
+    summary.Script = tag;
+    summary.FontFile = face.File;
     for (unsigned i = 0; i < count; ++i) {
       line.Glyphs.push_back({&face, info[i].codepoint, line.Advance + pos[i].x_offset,
-                             std::int64_t{pos[i].y_offset}});
-      line.Advance += pos[i].x_advance;
+                             std::int64_t{pos[i].y_offset}, style});
+      line.Advance += pos[i].x_advance + extra;
+      summary.Glyphs.push_back(info[i].codepoint);
+      summary.Clusters.push_back(info[i].cluster);
     }
+    line.Runs.push_back(std::move(summary));
+  }
+
+  // Loads a shaped glyph at the line's size; false when FreeType cannot load it.
+  bool Load(const TShapedGlyph& g, int em, TLoadedGlyph& out) {
+    SetEm(*g.Face, em);
+    return LoadStyledGlyph(g.Face->Face.get(), g.Glyph, em, g.Face->StrikePpem, g.Style, out);
+  }
+
+  // The underline of a line, in raster pixels from its top-left corner; empty without one.
+  TInkRect Underline(const TFontRequest& font, const TShapedLine& line) {
+    if (!font.Underline) return {};
+    TResolvedFont& r = Resolve(font);
+    const FT_Face face = r.Primary->Face.get();
+    const std::int64_t thickness = std::max<std::int64_t>(
+        1, MulDivRound(std::abs(face->underline_thickness), line.Em, r.Primary->Units));
+    const std::int64_t below = MulDivRound(-face->underline_position, line.Em, r.Primary->Units);
+    const std::int64_t top = line.Ascent + below - thickness / 2;
+    return {0, top, (line.Advance + 32) >> 6, top + thickness};
   }
 };
 
@@ -360,53 +479,54 @@ TTextExtent TTextRenderer::TextExtent(const TFontRequest& font, std::string_view
   return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), line.Ascent + line.Descent};
 }
 
-namespace {
-
-// Adds the coverage of one rendered glyph bitmap, its top-left at raster pixel (left, top).
-void AddBitmap(const FT_Bitmap& bmp, std::int64_t left, std::int64_t top, int shift,
-               int rasterWidth, int rasterHeight, TCoverageWindow& window) {
-  const int pitch = bmp.pitch;
-  for (unsigned row = 0; row < bmp.rows; ++row) {
-    const std::int64_t y = top + row;
-    if (y < 0 || y >= rasterHeight) continue;
-    const std::int64_t wy = (y >> shift) - window.Top;
-    if (wy < 0 || wy >= window.Height) continue;
-    const unsigned char* src =
-        pitch >= 0 ? bmp.buffer + static_cast<std::ptrdiff_t>(row) * pitch
-                   : bmp.buffer + static_cast<std::ptrdiff_t>(bmp.rows - 1 - row) * (-pitch);
-    std::uint32_t* dst = window.Sums.data() + static_cast<std::size_t>(wy) * window.Width;
-    for (unsigned col = 0; col < bmp.width; ++col) {
-      const std::int64_t x = left + col;
-      if (x < 0 || x >= rasterWidth) continue;
-      const std::int64_t wx = (x >> shift) - window.Left;
-      if (wx < 0 || wx >= window.Width) continue;
-      unsigned value = 0;
-      switch (bmp.pixel_mode) {
-        case FT_PIXEL_MODE_GRAY:
-          value = src[col];
-          break;
-        case FT_PIXEL_MODE_MONO:
-          value = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-          break;
-        case FT_PIXEL_MODE_BGRA:
-          value = src[col * 4 + 3];
-          break;
-        default:
-          value = 0;
-      }
-      dst[wx] += value;
-    }
-  }
+std::int64_t TTextRenderer::LineAdvance(const TFontRequest& font, std::string_view text,
+                                        int shift) {
+  return std::max<std::int64_t>(0, FImpl->Shape(font, text, 1 << std::clamp(shift, 0, 8)).Advance);
 }
 
-// Adds full coverage over the raster rectangle [x0, x1) x [y0, y1).
-void AddRect(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, int shift,
-             int rasterWidth, int rasterHeight, TCoverageWindow& window) {
-  x0 = std::max<std::int64_t>({x0, 0, std::int64_t{window.Left} << shift});
-  y0 = std::max<std::int64_t>({y0, 0, std::int64_t{window.Top} << shift});
-  x1 = std::min<std::int64_t>({x1, rasterWidth, std::int64_t{window.Left + window.Width} << shift});
-  y1 =
-      std::min<std::int64_t>({y1, rasterHeight, std::int64_t{window.Top + window.Height} << shift});
+TLineMetrics TTextRenderer::MeasureLine(const TFontRequest& font, std::string_view text,
+                                        int shift) {
+  shift = std::clamp(shift, 0, 8);
+  const TShapedLine line = FImpl->Shape(font, text, 1 << shift);
+  TLineMetrics m;
+  m.Advance = std::max<std::int64_t>(0, line.Advance);
+  m.Ascent = line.Ascent;
+  m.Descent = line.Descent;
+  TInkRect ink = FImpl->Underline(font, line);
+  for (const TShapedGlyph& g : line.Glyphs) {
+    TLoadedGlyph loaded;
+    if (!FImpl->Load(g, line.Em, loaded)) continue;
+    TInkRect box = GlyphInk(loaded);
+    if (box.Empty()) continue;
+    const std::int64_t penX = (g.X + 32) >> 6;
+    const std::int64_t baseline = line.Ascent - ((g.Y + 32) >> 6);
+    ink.Add({penX + box.Left, baseline + box.Top, penX + box.Right, baseline + box.Bottom});
+  }
+  m.HasInk = !ink.Empty();
+  if (m.HasInk) {
+    m.InkLeft = ink.Left;
+    m.InkTop = ink.Top;
+    m.InkRight = ink.Right;
+    m.InkBottom = ink.Bottom;
+  }
+  return m;
+}
+
+std::vector<TShapedRunInfo> TTextRenderer::ShapedRuns(const TFontRequest& font,
+                                                      std::string_view text) {
+  return FImpl->Shape(font, text, 1).Runs;
+}
+
+namespace {
+
+// Adds full coverage over the raster rectangle, clipped to the window.
+void AddRect(const TInkRect& rect, int shift, TCoverageWindow& window) {
+  const std::int64_t x0 = std::max<std::int64_t>(rect.Left, std::int64_t{window.Left} << shift);
+  const std::int64_t y0 = std::max<std::int64_t>(rect.Top, std::int64_t{window.Top} << shift);
+  const std::int64_t x1 =
+      std::min<std::int64_t>(rect.Right, std::int64_t{window.Left + window.Width} << shift);
+  const std::int64_t y1 =
+      std::min<std::int64_t>(rect.Bottom, std::int64_t{window.Top + window.Height} << shift);
   for (std::int64_t y = y0; y < y1; ++y) {
     std::uint32_t* dst =
         window.Sums.data() + static_cast<std::size_t>((y >> shift) - window.Top) * window.Width;
@@ -417,45 +537,17 @@ void AddRect(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
 }  // namespace
 
 void TTextRenderer::Rasterise(const TFontRequest& font, std::string_view text, int shift,
-                              int rasterWidth, int rasterHeight, TCoverageWindow& window) {
-  if (window.Width <= 0 || window.Height <= 0 || rasterWidth <= 0 || rasterHeight <= 0) return;
+                              TCoverageWindow& window) {
+  if (window.Width <= 0 || window.Height <= 0) return;
   shift = std::clamp(shift, 0, 8);
   const TShapedLine line = FImpl->Shape(font, text, 1 << shift);
-  // The part of the raster that lands in the window; glyphs entirely outside are skipped.
-  const std::int64_t visLeft = std::int64_t{window.Left} << shift;
-  const std::int64_t visTop = std::int64_t{window.Top} << shift;
-  const std::int64_t visRight = std::int64_t{window.Left + window.Width} << shift;
-  const std::int64_t visBottom = std::int64_t{window.Top + window.Height} << shift;
-  const std::int64_t baseline = line.Ascent;
   for (const TShapedGlyph& g : line.Glyphs) {
-    FT_Face face = g.Face->Face.get();
-    FImpl->SetEm(*g.Face, TImpl::EmFor(font, 1 << shift));
-    const std::int64_t originX = (g.X + 32) >> 6;
-    const std::int64_t originY = baseline - ((g.Y + 32) >> 6);
-    if (FT_Load_Glyph(face, g.Glyph, FT_LOAD_DEFAULT | FT_LOAD_COLOR) != 0) continue;
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-      FT_BBox box;
-      FT_Outline_Get_CBox(&slot->outline, &box);
-      if (originX + (box.xMax >> 6) + 1 < visLeft || originX + (box.xMin >> 6) - 1 >= visRight ||
-          originY - (box.yMax >> 6) - 1 >= visBottom || originY - (box.yMin >> 6) + 1 < visTop)
-        continue;
-    }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
-    AddBitmap(slot->bitmap, originX + slot->bitmap_left, originY - slot->bitmap_top, shift,
-              rasterWidth, rasterHeight, window);
+    TLoadedGlyph loaded;
+    if (!FImpl->Load(g, line.Em, loaded)) continue;
+    AddGlyph(loaded, (g.X + 32) >> 6, line.Ascent - ((g.Y + 32) >> 6), shift, window);
   }
-  if (font.Underline) {
-    TResolvedFont& r = FImpl->Resolve(font);
-    const FT_Face face = r.Primary->Face.get();
-    const int em = TImpl::EmFor(font, 1 << shift);
-    const std::int64_t thickness = std::max<std::int64_t>(
-        1, MulDivRound(std::abs(face->underline_thickness), em, r.Primary->Units));
-    const std::int64_t below = MulDivRound(-face->underline_position, em, r.Primary->Units);
-    const std::int64_t top = baseline + below - thickness / 2;
-    AddRect(0, top, (line.Advance + 32) >> 6, top + thickness, shift, rasterWidth, rasterHeight,
-            window);
-  }
+  const TInkRect underline = FImpl->Underline(font, line);
+  if (!underline.Empty()) AddRect(underline, shift, window);
 }
 
 }  // namespace quillfen

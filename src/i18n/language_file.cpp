@@ -43,7 +43,28 @@ bool IsValidLanguageName(const std::string& language) {
 
 std::filesystem::path LanguageFilePath(const std::filesystem::path& folder,
                                        const std::string& language) {
-  return folder / (language + kLanguageExtension);
+  const std::string wanted = language + kLanguageExtension;
+  const std::filesystem::path exact = folder / wanted;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(exact, ec)) return exact;
+  // Listed names keep the spelling of the file; only the extension's case differs then.
+  const std::size_t stem = language.size();
+  std::filesystem::path sameStem, sameText;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string fileName = it->path().filename().string();
+    if (!SameText(fileName, wanted)) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    if (fileName.compare(0, stem, language) == 0) {
+      if (sameStem.empty() || fileName < sameStem.filename().string()) sameStem = it->path();
+    } else if (sameText.empty() || fileName < sameText.filename().string()) {
+      sameText = it->path();
+    }
+  }
+  if (!sameStem.empty()) return sameStem;
+  if (!sameText.empty()) return sameText;
+  return exact;
 }
 
 std::vector<std::string> ListLanguageFiles(const std::filesystem::path& folder) {

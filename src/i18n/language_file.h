@@ -20,7 +20,10 @@ std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder
 /// "/" and no NUL, not "." or "..".
 bool IsValidLanguageName(const std::string& language);
 
-/// `folder`/`language`.lng.
+/// The file of `language` in `folder`, found as the language menu lists it: `language`.lng
+/// when that exists, else the file whose name is the language and the extension in any case
+/// ("Deutsch.LNG"; a file whose name differs from `language` only in case counts when nothing
+/// closer exists). `folder`/`language`.lng, where a new file goes, when there is none.
 std::filesystem::path LanguageFilePath(const std::filesystem::path& folder,
                                        const std::string& language);
 

@@ -79,9 +79,9 @@ TMultilanguage* TMultilanguageSync::FindScript(const std::string& componentPath)
 
 void TMultilanguageSync::MergeLanguage(const std::string& language,
                                        const std::vector<std::string>& lines) {
-  for (const std::string& section : SectionNamesOf(lines)) {
-    TMultilanguage* script = FindScript(section);
-    if (script) script->AppendSection(language, EntryLinesOfSection(lines, section));
+  for (const TScriptSection& section : GroupSections(lines)) {
+    TMultilanguage* script = FindScript(section.Name);
+    if (script) script->AppendSection(language, section.EntryLines);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "i18n/script_syntax.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quillfen {
 namespace {
@@ -8,6 +11,12 @@ namespace {
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The key under which section names that SameText holds equal meet in a hash map.
+std::string FoldedName(std::string name) {
+  for (char& c : name) c = LowerAscii(c);
+  return name;
+}
 
 // Walks a script and hands every line of the sections named `section` to `visit`.
 template <typename Visit>
@@ -103,14 +112,42 @@ std::vector<std::string> EntryLinesOfSection(const std::vector<std::string>& lin
 
 std::vector<std::string> SectionNamesOf(const std::vector<std::string>& lines) {
   std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
   for (const std::string& line : lines) {
     if (ClassifyScriptLine(line) != TScriptLineKind::Section) continue;
     std::string name = SectionNameOf(line);
-    const bool known = std::any_of(names.begin(), names.end(),
-                                   [&](const std::string& n) { return SameText(n, name); });
-    if (!known) names.push_back(std::move(name));
+    if (seen.insert(FoldedName(name)).second) names.push_back(std::move(name));
   }
   return names;
+}
+
+std::vector<TScriptSection> GroupSections(const std::vector<std::string>& lines) {
+  std::vector<TScriptSection> sections;
+  std::unordered_map<std::string, std::size_t> indexOf;
+  std::vector<std::string> preamble;  // entries before the first section: the nameless one's
+  std::size_t current = SIZE_MAX;
+  for (const std::string& raw : lines) {
+    std::string line = TrimBlanks(raw);
+    switch (ClassifyScriptLine(line)) {
+      case TScriptLineKind::Section: {
+        std::string name = SectionNameOf(line);
+        const auto [it, added] = indexOf.emplace(FoldedName(name), sections.size());
+        if (added) {
+          sections.push_back({std::move(name), {}});
+          if (sections.back().Name.empty()) sections.back().EntryLines = preamble;
+        }
+        current = it->second;
+        break;
+      }
+      case TScriptLineKind::Entry:
+        (current == SIZE_MAX ? preamble : sections[current].EntryLines).push_back(std::move(line));
+        break;
+      case TScriptLineKind::Empty:
+      case TScriptLineKind::Comment:
+        break;
+    }
+  }
+  return sections;
 }
 
 std::vector<std::string> ValueToStringList(std::string_view value) { return SplitTextLines(value); }

@@ -53,6 +53,20 @@ std::vector<std::string> EntryLinesOfSection(const std::vector<std::string>& lin
 /// is not listed.
 std::vector<std::string> SectionNamesOf(const std::vector<std::string>& lines);
 
+/// One section of a script with all its entry lines (trimmed, not decoded), gathered from
+/// every place the script opens that section.
+struct TScriptSection {
+  std::string Name;  // the first spelling of the name
+  std::vector<std::string> EntryLines;
+};
+
+/// Every named section of a script in order of first appearance, each with its entry lines
+/// in script order: SectionNamesOf and EntryLinesOfSection at once, in one pass over the
+/// lines (sections found through a hash map, so a file of many sections reads in linear
+/// time). Entries before the first section belong to the nameless section, which is listed
+/// only when a line opens it.
+std::vector<TScriptSection> GroupSections(const std::vector<std::string>& lines);
+
 /// Splits a decoded value at its line breaks (CR LF, CR or LF) into the lines of a string
 /// list; a final line break adds no empty line.
 std::vector<std::string> ValueToStringList(std::string_view value);

@@ -1,23 +1,28 @@
 // The caption merged into a 200 x 150 picture, compared pixel for pixel with expected
 // images in tests/effects/golden/text_<horizontal><vertical>_<plain|shadow>.png.
 //
-// What the expected images show (each was looked at when it was made): a picture running
-// from dark blue at the top left to yellow-green at the bottom right, with the two-line
-// caption "Quillfen" / "2026" in white bold 16-point Arial (Liberation Sans) at 5 pixels
-// from the chosen edges: left, centre or right, and top, middle or bottom. The "plain" images
-// have no shadow; the "shadow" images have a soft black shadow at opacity 200, 5 pixels to
-// the right and 9 pixels lower for top alignment (4 rows of the shadow block's margin),
-// about 7 for middle and 5 for bottom, while right- and centre-aligned text stands 5 pixels
-// further left than in the plain images. Right-aligned shadows end in a straight edge 5
-// pixels from the picture's edge: each line's shadow reaches the shadow block's right border,
-// where the blur repeats the border pixels. Under the shadow the merged picture is partly
-// transparent (the plain blend mixes alpha like a colour; a JPEG drops it), so a viewer that
-// shows alpha draws the shadow lighter than it will be in the output.
+// What the expected images show (each was looked at when it was made, and again when lines
+// came to be measured on the raster they are drawn on): a picture running from dark blue at
+// the top left to yellow-green at the bottom right, with the two-line caption "Quillfen" /
+// "2026" in white bold 16-point Arial (Liberation Sans) at 5 pixels from the chosen edges:
+// left, centre or right, and top, middle or bottom. The letters are unhinted and drawn at
+// exactly 21 pixels per em at every supersampling level, a shade smaller and softer than
+// before. The "plain" images have no shadow; the "shadow" images have a soft black shadow at
+// opacity 200, 5 pixels to the right and 9 pixels lower for top alignment (4 rows of the
+// shadow block's margin), about 7 for middle and 5 for bottom, while right- and
+// centre-aligned text stands 5 pixels further left than in the plain images. The shadow's
+// blur fades out on every side: the shadow block no longer cuts it (right-aligned shadows
+// used to end in a straight edge 5 pixels from the picture's edge); only the picture's own
+// edge does, so at the right the last few pixels of the fade are missing. Under the shadow the
+// merged picture is partly transparent (the plain blend mixes alpha like a colour; a JPEG
+// drops it), so a viewer that shows alpha draws the shadow lighter than it will be in the
+// output.
 //
 // The pixels depend on the font file and on the rasteriser: they were made with Liberation
-// Sans from fonts-liberation 1:1.07.4-11 and FreeType 2.12.1 (Debian 12), and the test pins
-// those files by name, so fontconfig's choice for "Arial" cannot change them. To make them
-// again after an intended change: QUILLFEN_UPDATE_GOLDEN=1 text_tests, then look at them.
+// Sans from fonts-liberation 1:1.07.4-11, FreeType 2.12.1 and HarfBuzz 6.0.0 (Debian 12), and
+// the test pins those files by name, so fontconfig's choice for "Arial" cannot change them.
+// To make them again after an intended change: QUILLFEN_UPDATE_GOLDEN=1 text_tests, then
+// look at them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

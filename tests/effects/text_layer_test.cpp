@@ -56,10 +56,14 @@ struct LayerFixture : ::testing::Test {
     layer->Redraw();
     return layer->Bitmap;
   }
+  // Width of a text as the layout measures it: its advance on the raster it is drawn on,
+  // in whole pixels rounded up.
   int Width(const std::string& text) {
-    return layer->Renderer()
-        .TextExtent({"Arial", layer->Font.Size, true, false, false}, text)
-        .Width;
+    const int level = EffectiveTextLevel(layer->Font.Size, layer->AALevel);
+    const std::int64_t unit = std::int64_t{64} << level;
+    const std::int64_t advance =
+        layer->Renderer().LineAdvance({"Arial", layer->Font.Size, true, false, false}, text, level);
+    return static_cast<int>((advance + unit - 1) / unit);
   }
 };
 
@@ -149,8 +153,13 @@ TEST_F(LayerFixture, RightAlignedLinesEndTogether) {
   const TTextLayout layout = Layout();
   EXPECT_EQ(layout.Text.Width, Width("Hill  "));
   EXPECT_EQ(layout.Text.X, 200 - layout.Text.Width - 7);
+  // Every line is placed by its own width so that its advance ends at the block's right edge.
+  for (std::size_t i = 0; i < layout.Lines.size(); ++i)
+    EXPECT_EQ(layout.TextX[i] + layout.LineWidths[i], layout.Text.Width) << layout.Lines[i];
   const TBitmap32& image = Draw();
-  // Every line ends with an "l", so the ink of every line ends in the same column.
+  // Every line ends with an "l", so the ink of every line ends in the same column, give or take
+  // the fraction of a pixel by which each line's advance falls short of a whole pixel (lines
+  // are drawn at whole pixels, so that each looks the same wherever it stands).
   int expected = -1;
   for (int line = 0; line < 3; ++line) {
     TBitmap32 band(200, layout.LineHeight - 2);
@@ -159,11 +168,10 @@ TEST_F(LayerFixture, RightAlignedLinesEndTogether) {
         band.SetPixel(x, y, image.Pixel(x, layout.Text.Y + line * layout.LineHeight + 1 + y));
     const int right = InkBox(band).Right;
     if (expected < 0) expected = right;
-    EXPECT_EQ(right, expected) << "line " << line;
+    EXPECT_NEAR(right, expected, 1) << "line " << line;
   }
-  // Lines are placed by their own width, so they end at the block's right edge (give or take
-  // the side bearing of the "l"); the two blanks of the block's width stay free on the left.
   EXPECT_NEAR(expected, layout.Text.X + layout.Text.Width, 2);
+  // The two blanks of the block's width stay free on the left.
   EXPECT_GE(InkBox(image).Left, layout.Text.X + Width("  ") - 1);
 }
 
@@ -328,7 +336,7 @@ TEST(TextRenderer, CharactersTheFaceLacksComeFromAFallbackFace) {
   for (const char* text : {"\u10D0\u10D1", "Привет", "Γειά", "àéîõü", "Zoë"}) {
     TCoverageWindow window;
     window.Reset(0, 0, 120, 30);
-    r->Rasterise(arial, text, 0, 120, 30, window);
+    r->Rasterise(arial, text, 0, window);
     long ink = 0;
     for (std::uint32_t v : window.Sums) ink += v;
     EXPECT_GT(ink, 255 * 20) << text;

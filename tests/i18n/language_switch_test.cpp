@@ -83,6 +83,25 @@ TEST_F(LanguageSwitchTest, DeutschIsStoredUnderItsFileName) {
   EXPECT_EQ(Main().Text("cbResize.Caption"), "Skalieren");
 }
 
+// Every name the menu lists can be chosen, whatever the case of the file's extension, and
+// writing the language replaces that file instead of adding a second one beside it.
+TEST_F(LanguageSwitchTest, ListedNamesAreSelectableWhateverTheCaseOfTheExtension) {
+  WriteFile(dir.File("Deutsch.LNG"), "[Form1.lng]\ncbResize.Caption=Skalieren\n");
+  WriteFile(dir.File("nederlands.Lng"), "[Form1.lng]\ncbResize.Caption=Formaat\n");
+  for (const std::string& language : languages.FillLanguageMenu()) {
+    program.sync.SetLanguage("english");
+    ASSERT_TRUE(languages.miLngSelected(language)) << language;
+    EXPECT_EQ(program.sync.Language(), language);
+    EXPECT_NE(Main().Text("cbResize.Caption"), "Resize") << language;
+  }
+  EXPECT_EQ(languages.LanguageFile("Deutsch"), std::filesystem::path(dir.File("Deutsch.LNG")));
+  languages.WriteLanguageFile("Deutsch");
+  EXPECT_EQ(languages.FillLanguageMenu(), (std::vector<std::string>{"Deutsch", "nederlands"}));
+  EXPECT_NE(test::ReadFile(dir.File("Deutsch.LNG")).find("Skalieren"), std::string::npos);
+  // A name the folder does not hold yet gets the ".lng" of a new file.
+  EXPECT_EQ(languages.LanguageFile("french"), std::filesystem::path(dir.File("french.lng")));
+}
+
 TEST_F(LanguageSwitchTest, MissingOrUnreadableFileChangesNothing) {
   WriteFile(dir.File("german.lng"), kGermanMain);
   languages.Start("german");
@@ -105,7 +124,7 @@ TEST_F(LanguageSwitchTest, FirstStartWithoutAnyLanguageFileStaysEnglish) {
   EXPECT_EQ(program.sync.Language(), "german");
   EXPECT_EQ(Main().Text("cbResize.Caption"), "Resize");
   EXPECT_EQ(program.fileColumns, (std::array<std::string, 3>{"Filename", "Size", "KB"}));
-  for (int k = 1; k <= 8; ++k) {
+  for (int k = 1; k <= kMessageCount; ++k) {
     const auto key = static_cast<TMessage>(k);
     EXPECT_EQ(program.messages.Text(key), TMessageTable::English(key)) << k;
   }

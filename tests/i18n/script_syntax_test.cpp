@@ -77,6 +77,13 @@ TEST(ScriptSyntax, SectionsJoinAcrossTheScriptAndIgnoreCaseAndComments) {
 
   EXPECT_EQ(EntryLinesOfSection(script, "GERMAN"), (std::vector<std::string>{"a=1", "b = 2"}));
   EXPECT_EQ(SectionNamesOf(script), (std::vector<std::string>{"GERMAN", "english", ""}));
+
+  // The one-pass grouping gives every section the lines the section-by-section walk gives.
+  const std::vector<TScriptSection> grouped = GroupSections(script);
+  ASSERT_EQ(grouped.size(), 3u);
+  for (const TScriptSection& section : grouped)
+    EXPECT_EQ(section.EntryLines, EntryLinesOfSection(script, section.Name)) << section.Name;
+  EXPECT_EQ(grouped[0].Name, "GERMAN");
 }
 
 TEST(ScriptSyntax, SectionNameEndsAtTheFirstBracket) {
