@@ -1,0 +1,83 @@
+// The recipe controls (Panel4): resize box, sharpen slider with its 500 ms preview timer and
+// edit box, quality search limit, EXIF, frame and caption switches with their "Options..."
+// buttons. Holds the recipe in its controls; renders nothing itself but asks for renders.
+#pragma once
+
+#include <QWidget>
+
+#include "engine/render_settings.h"
+
+class QAction;
+class QCheckBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+
+namespace quillfen::ui {
+
+class ClickLabel;
+class PopupEdit;
+
+class RecipePanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RecipePanel(QWidget* parent = nullptr);
+
+  /// The recipe as the controls show it (JPGQual and InternalJPG are not in this panel and
+  /// keep their defaults).
+  TRenderSettings Recipe() const;
+  /// Applies a stored recipe as if the user had changed each control that differs, without
+  /// moving the keyboard focus (a new sharpen value restarts the timer; the frame and text
+  /// switches ask for a render).
+  void LoadRecipe(const TRenderSettings& recipe);
+  /// Unticks "Reduce Quality to max." (the quality edit box fixes the quality).
+  void SetReduce(bool on);
+  /// Ticks "Draw Frame" or "Draw Text" as a click would (a render when it changes).
+  void TickFrame();
+  void TickText();
+
+  /// dfWidth and dfHeight follow "Resize", dfSizeKB follows "Reduce Quality to max.".
+  void UpdateControlStates();
+
+  QAction* FrameOptionsAction() const { return FFrameOpt; }
+  QAction* TextOptionsAction() const { return FTextOpt; }
+  QTimer* SharpenTimer() const { return FTimer; }
+  QSlider* SharpenSlider() const { return FSharpen; }
+
+ signals:
+  /// Render the first selected row again, loading its file (RefreshPreview).
+  void RefreshRequested();
+  /// Render the loaded picture again at once, without loading it (the sharpen edit box).
+  void RenderRequested();
+
+ private:
+  void BuildControls();
+  void SharpenChanged(int position);
+  void OpenSharpenBox();
+  void SharpenBoxLeft();
+
+  bool FLoading = false;
+  QCheckBox* FResize;
+  QLabel* FWidthHeight;
+  QSpinBox* FWidth;
+  QLabel* FX;
+  QSpinBox* FHeight;
+  QLabel* FSharpenTitle;
+  QSlider* FSharpen;
+  ClickLabel* FSharpenVal;
+  QDoubleSpinBox* FSharpenBox;
+  PopupEdit* FSharpenEdit;
+  QCheckBox* FReduce;
+  QSpinBox* FSizeKB;
+  QCheckBox* FExif;
+  QCheckBox* FFrame;
+  QCheckBox* FText;
+  QAction* FFrameOpt;
+  QAction* FTextOpt;
+  QTimer* FTimer;
+};
+
+}  // namespace quillfen::ui

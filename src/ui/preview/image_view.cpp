@@ -1,0 +1,107 @@
+#include "ui/preview/image_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace quillfen::ui {
+
+ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setObjectName(QStringLiteral("imgv1"));
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  viewport()->setBackgroundRole(QPalette::Dark);
+  viewport()->setAutoFillBackground(true);
+}
+
+void ImageView::SetImage(QImage image) {
+  FImage = std::move(image);
+  FReduced = QImage();
+  FReducedScale = 0;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void ImageView::SetScale(double scale) {
+  scale = std::clamp(scale, 0.01, 100.0);
+  if (scale == FScale) return;
+  // Keep the picture point in the middle of the view where it is.
+  const QPoint centre = viewport()->rect().center();
+  const QPointF picturePoint = QPointF(centre - Origin()) / FScale;
+  FScale = scale;
+  UpdateScrollBars();
+  const QPointF moved = picturePoint * FScale;
+  horizontalScrollBar()->setValue(static_cast<int>(moved.x()) - centre.x());
+  verticalScrollBar()->setValue(static_cast<int>(moved.y()) - centre.y());
+  viewport()->update();
+}
+
+QSize ImageView::ScaledSize() const {
+  return QSize(static_cast<int>(std::lround(FImage.width() * FScale)),
+               static_cast<int>(std::lround(FImage.height() * FScale)));
+}
+
+QPoint ImageView::Origin() const {
+  const QSize size = ScaledSize();
+  const QSize view = viewport()->size();
+  const int x = size.width() < view.width() ? (view.width() - size.width()) / 2
+                                            : -horizontalScrollBar()->value();
+  const int y = size.height() < view.height() ? (view.height() - size.height()) / 2
+                                              : -verticalScrollBar()->value();
+  return {x, y};
+}
+
+void ImageView::UpdateScrollBars() {
+  const QSize size = ScaledSize();
+  const QSize view = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, size.width() - view.width()));
+  verticalScrollBar()->setRange(0, std::max(0, size.height() - view.height()));
+  horizontalScrollBar()->setPageStep(view.width());
+  verticalScrollBar()->setPageStep(view.height());
+  horizontalScrollBar()->setSingleStep(std::max(1, view.width() / 20));
+  verticalScrollBar()->setSingleStep(std::max(1, view.height() / 20));
+}
+
+const QImage& ImageView::Reduced() {
+  if (FReducedScale != FScale) {
+    FReduced = FImage.scaled(ScaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    FReducedScale = FScale;
+  }
+  return FReduced;
+}
+
+void ImageView::paintEvent(QPaintEvent* event) {
+  if (FImage.isNull()) return;
+  QPainter painter(viewport());
+  const QPoint origin = Origin();
+  if (FScale < 1.0) {
+    painter.drawImage(origin, Reduced());
+    return;
+  }
+  // Only the picture pixels under the exposed part are enlarged, each as a sharp square.
+  const QRect target = QRect(origin, ScaledSize()).intersected(event->rect());
+  if (target.isEmpty()) return;
+  const int left = static_cast<int>(std::floor((target.left() - origin.x()) / FScale));
+  const int top = static_cast<int>(std::floor((target.top() - origin.y()) / FScale));
+  const int right = std::min(
+      FImage.width(), static_cast<int>(std::ceil((target.right() + 1 - origin.x()) / FScale)));
+  const int bottom = std::min(
+      FImage.height(), static_cast<int>(std::ceil((target.bottom() + 1 - origin.y()) / FScale)));
+  const QRect source(left, top, right - left, bottom - top);
+  const QRectF drawn(origin.x() + left * FScale, origin.y() + top * FScale, source.width() * FScale,
+                     source.height() * FScale);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(drawn, FImage, QRectF(source));
+}
+
+void ImageView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void ImageView::scrollContentsBy(int, int) { viewport()->update(); }
+
+}  // namespace quillfen::ui

@@ -1,0 +1,40 @@
+// The preview's image view: the rendered picture at a scale, centred while it is smaller
+// than the view, with scroll bars when it is larger. Above 100 % every pixel is drawn as a
+// sharp square so that sharpening can be judged; below it the picture is smoothed.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+
+namespace quillfen::ui {
+
+class ImageView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit ImageView(QWidget* parent = nullptr);
+
+  /// Shows a new picture; the scale stays.
+  void SetImage(QImage image);
+  const QImage& Image() const { return FImage; }
+  /// 1 shows the picture at its own size. Values are kept between 0.01 and 100.
+  void SetScale(double scale);
+  double Scale() const { return FScale; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  QSize ScaledSize() const;
+  QPoint Origin() const;
+  void UpdateScrollBars();
+  const QImage& Reduced();
+
+  QImage FImage;
+  double FScale = 1.0;
+  QImage FReduced;  // FImage smoothed down to the scale, made when first drawn
+  double FReducedScale = 0;
+};
+
+}  // namespace quillfen::ui
