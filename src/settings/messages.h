@@ -8,6 +8,8 @@ namespace quillfen {
 
 /// Keys of the message table.
 enum class TMessage { Str1 = 1, Str2, Str3, Str4, Str5, Str6, Str7, Str8 };
+/// How many keys the table holds (Str1..Str8).
+constexpr int kMessageCount = 8;
 
 /// Eight localised texts, English at start. "%1%" in a text stands for a value.
 /// A plain value: each front end (and each worker) may hold its own copy.
@@ -25,7 +27,7 @@ class TMessageTable {
 
  private:
   static std::size_t Index(TMessage key) { return static_cast<std::size_t>(key) - 1; }
-  std::array<std::string, 8> FTexts;
+  std::array<std::string, kMessageCount> FTexts;
 };
 
 /// Replaces every occurrence of `what` in `text` by `with`.

@@ -3,7 +3,9 @@
 // sharpen. Any change to the decoder, the resample, the effects, the encoder or the quality
 // search that alters a single byte of an output shows up here.
 //
-// The table holds the checksums the render gave before its kernels were made faster. To print
+// The table holds the checksums the render gave before its kernels were made faster; the
+// decorated ones were taken again when captions began to be measured on the raster they are
+// drawn on (a caption no longer loses the end of its last glyph). To print
 // the current ones in the table's format, run with QUILLFEN_PRINT_CHECKSUMS=1.
 #include <gtest/gtest.h>
 
