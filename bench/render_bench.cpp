@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   for (int rep = 0; rep < repeats; ++rep) {
     for (const std::string& file : files) {
       const std::string name = fs::path(file).filename().string();
-      // Our render, stage by stage (the same calls RenderImage makes).
+      // Our render, stage by stage (the same calls Render makes).
       auto start = Clock::now();
       TBitmap32 source;
       LoadJpegFile(source, file);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
       TRenderEncoder encoder(canvas, TJpegCodec::Library, nullptr);
       int steps = 0;
       const int q =
-          SearchQuality(encoder, recipe.ReduceToKB * 1024LL, [&](int, std::size_t) { ++steps; });
+          *SearchQuality(encoder, recipe.ReduceToKB * 1024LL, [&](int, std::size_t) { ++steps; });
       const TJpegBytes jpeg = encoder.Output(q);
       const double search = Since(mark);
       const int encodes = encoder.EncodeCount();

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_session.h"
+#include "engine/file_ops.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
 #include "image/error.h"
@@ -64,9 +65,14 @@ int TRenderCommand::Run(const std::string& executable,
   }
 
   TConsole console;
-  TRenderContext ctx(store.Messages());
-  ctx.FrameSettings = all.Recipe.Frame;
-  ctx.TextOptions.Settings = all.Recipe.Text;
+  TRenderWorker worker;
+  TRenderControl control;
+  TRenderJob job;
+  job.Recipe = all.Recipe.Render;
+  job.Frame = all.Recipe.Frame;
+  job.Text.Settings = all.Recipe.Text;
+  job.Messages = store.Messages();
+  job.Preview = false;
   int failed = 0;
   for (const std::string& file : Files) {
     const std::string target =
@@ -75,15 +81,14 @@ int TRenderCommand::Run(const std::string& executable,
       if (SameFile(file, target)) throw Error(target + ": would replace its own source");
       if (!Overwrite && fs::exists(target))
         throw Error(target + " exists (use --overwrite to replace it)");
-      ctx.FSource = TBitmap32();
-      ctx.Recipe = all.Recipe.Render;
-      LoadSourceImage(ctx, file, console);
-      if (ctx.FSource.Empty()) throw Error(file + ": not rendered");
-      ctx.RenderImage(false);
-      WriteFileAtomically(target, ctx.Jpeg, Overwrite);
-      std::cout << file << " -> " << target << ": " << ctx.View.Bitmap.Width() << " x "
-                << ctx.View.Bitmap.Height() << ", " << ctx.NewSizeText << ", " << ctx.JpgQualText
-                << "\n";
+      job.Source = std::make_shared<const TSourcePicture>(
+          LoadSource(file, job.Messages, console, job.Recipe.InternalJPG));
+      const std::optional<TRenderResult> result = Render(job, worker, control);
+      if (!result) throw Error(file + ": not rendered");
+      WriteFileAtomically(target, result->Jpeg, Overwrite);
+      std::cout << file << " -> " << target << ": " << result->View.Bitmap.Width() << " x "
+                << result->View.Bitmap.Height() << ", " << result->SizeText << ", "
+                << result->QualityText << "\n";
     } catch (const Error& e) {
       ++failed;
       std::cerr << "quillfen-cli: " << OneLine(e.what()) << "\n";

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/fit_size.h"
+#include "engine/render.h"
 #include "engine/source_loader.h"
 #include "image/error.h"
 
@@ -89,26 +91,28 @@ class TRunState {
 
 // Writes the rendered JPEG to its target through a temporary name in the target's folder,
 // creating missing folders. A failure is the file's outcome, never an exception.
-void WriteTarget(TRenderContext& ctx, TFileOutcome& outcome) {
+void WriteTarget(const TRenderWorker& worker, const TRenderResult& rendered,
+                 TFileOutcome& outcome) {
   std::error_code ec;
   const fs::path folder = fs::path(outcome.Target).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   try {
-    WriteFileAtomically(outcome.Target, ctx.Jpeg);
+    WriteFileAtomically(outcome.Target, rendered.Jpeg);
     outcome.Kind = TKind::Written;
-    outcome.OutputBytes = static_cast<std::int64_t>(ctx.Jpeg.size());
+    outcome.OutputBytes = static_cast<std::int64_t>(rendered.Jpeg.size());
   } catch (const Error& e) {
     outcome.Kind = TKind::Failed;
     outcome.Message = e.what();
   }
-  fs::remove(ctx.TempFileName(), ec);
+  fs::remove(worker.TempFileName(), ec);
 }
 
 // Loads, renders and writes one file. Errors of the load and the render are thrown; the
 // target comes from `name` (called after the render) unless the job was named before.
 template <class NameFn>
-TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const TJob& job,
-                         TRunState& state, NameFn&& name) {
+TFileOutcome ConvertFile(TRenderWorker& worker, const TRenderRecipe& recipe,
+                         const TMessageTable& messages, const TJob& job, TRunState& state,
+                         NameFn&& name) {
   TFileOutcome outcome;
   outcome.Source = job.Source;
   outcome.Target = job.Target;
@@ -118,25 +122,30 @@ TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const
     outcome.Message = job.SkipReason;
     return outcome;
   }
-  ctx.FSource = TBitmap32();
-  ctx.Recipe = recipe.Render;
-  LoadSourceImage(ctx, job.Source, state.Observer());
-  if (ctx.FSource.Empty()) throw Error(job.Source + "\rcould not be loaded");
-  state.SetRowSizes(job.Index, ctx.FSource);
-  ctx.FrameSettings = recipe.Frame;
-  ctx.TextOptions.Settings = recipe.Text;
-  ctx.RenderImage(false);
-  outcome.SizeText =
-      std::to_string(ctx.View.Bitmap.Width()) + " x " + std::to_string(ctx.View.Bitmap.Height());
-  outcome.NewSizeText = ctx.NewSizeText;
-  outcome.Quality = ctx.Recipe.JPGQual;
+  TRenderJob render;
+  render.Source = std::make_shared<const TSourcePicture>(
+      LoadSource(job.Source, messages, state.Observer(), recipe.Render.InternalJPG));
+  if (render.Source->Empty()) throw Error(job.Source + "\rcould not be loaded");
+  state.SetRowSizes(job.Index, render.Source->Picture);
+  render.Recipe = recipe.Render;
+  render.Frame = recipe.Frame;
+  render.Text.Settings = recipe.Text;
+  render.Messages = messages;
+  render.Preview = false;
+  TRenderControl control;
+  const std::optional<TRenderResult> rendered = Render(render, worker, control);
+  if (!rendered) throw Error(job.Source + "\rcould not be loaded");
+  outcome.SizeText = std::to_string(rendered->View.Bitmap.Width()) + " x " +
+                     std::to_string(rendered->View.Bitmap.Height());
+  outcome.NewSizeText = rendered->SizeText;
+  outcome.Quality = rendered->Quality;
   if (!job.Named) outcome.Target = name();
   if (outcome.Target.empty()) {
     outcome.Kind = TKind::Skipped;
     outcome.Message = "not replaced";
     return outcome;
   }
-  WriteTarget(ctx, outcome);
+  WriteTarget(worker, *rendered, outcome);
   return outcome;
 }
 
@@ -178,7 +187,7 @@ void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRec
              const TMessageTable& messages, TRunState& state, const TBatchOptions& batch) {
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
-    TRenderContext ctx(messages);
+    TRenderWorker renderWorker;
     while (!state.Stop) {
       const std::size_t i = next++;
       if (i >= jobs.size()) return;
@@ -189,7 +198,7 @@ void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRec
           std::lock_guard guard(state.Lock);
           return options.GetTargetFileName(job.Source, state.Observer(), messages);
         };
-        state.Finished(job.Index, ConvertFile(ctx, recipe, job, state, name));
+        state.Finished(job.Index, ConvertFile(renderWorker, recipe, messages, job, state, name));
       } catch (const std::exception& e) {
         if (batch.StopOnError) {
           state.Failed(job.Index, std::current_exception());

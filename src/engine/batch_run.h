@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "effects/frame_settings.h"
+#include "effects/text_settings.h"
 #include "engine/file_list.h"
 #include "engine/front_end.h"
-#include "engine/render.h"
+#include "engine/render_settings.h"
 #include "naming/convert_options.h"
 
 namespace quillfen {

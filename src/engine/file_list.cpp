@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/fit_size.h"
 #include "engine/source_loader.h"
 #include "settings/ini_file.h"
 
@@ -49,16 +50,6 @@ void TFileList::SetRowSizes(std::size_t row, const TBitmap32& source) {
   r.SizeText = std::to_string(source.Width()) + " x " + std::to_string(source.Height());
   r.KBText = FormatDecimal(static_cast<double>(FileSizeOf(r.Caption)) / 1024.0, 2,
                            TNumberFormat::User(), true);
-}
-
-void TFileList::ShowListItem(std::optional<std::size_t> Row, bool Preview, TRenderContext& ctx,
-                             TFrontEnd& frontEnd) {
-  if (!Row || *Row >= FRows.size()) return;
-  const std::string caption = FRows[*Row].Caption;
-  LoadSourceImage(ctx, caption, frontEnd);
-  if (ctx.FSource.Empty()) return;
-  SetRowSizes(*Row, ctx.FSource);
-  ctx.RenderImage(Preview);
 }
 
 }  // namespace quillfen

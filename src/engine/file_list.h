@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/front_end.h"
-#include "engine/render.h"
+#include "image/bitmap32.h"
 
 namespace quillfen {
 
@@ -35,14 +34,6 @@ class TFileList {
   /// The selected row nearest the top, if any.
   std::optional<std::size_t> FirstSelected() const;
 
-  /// Loads the row's file into `ctx`, fills the row's columns and renders it. Without a row
-  /// nothing happens. Errors of the load or the render pass to the caller.
-  void ShowListItem(std::optional<std::size_t> Row, bool Preview, TRenderContext& ctx,
-                    TFrontEnd& frontEnd);
-  /// ShowListItem(FirstSelected(), true).
-  void RefreshPreview(TRenderContext& ctx, TFrontEnd& frontEnd) {
-    ShowListItem(FirstSelected(), true, ctx, frontEnd);
-  }
   /// Fills a row's "Size" and "KB" columns from the loaded picture and the file.
   void SetRowSizes(std::size_t row, const TBitmap32& source);
 

@@ -2,10 +2,14 @@
 
 namespace quillfen {
 
-int SearchQuality(TSizeSource& source, std::int64_t limit, const TEncodeObserver& observer) {
+std::optional<int> SearchQuality(TSizeSource& source, std::int64_t limit,
+                                 const TEncodeObserver& observer,
+                                 const std::function<bool()>& cancelled) {
+  bool stop = false;
   auto encode = [&](int q) {
     const std::size_t size = source.EncodedSize(q);
     if (observer) observer(q, size);
+    stop = cancelled && cancelled();
     return static_cast<std::int64_t>(size);
   };
   int q = 100;
@@ -13,13 +17,16 @@ int SearchQuality(TSizeSource& source, std::int64_t limit, const TEncodeObserver
   do {
     q -= 5;
     size = encode(q);
+    if (stop) return std::nullopt;
   } while (!(size <= limit || q <= 10));
   do {
     q += 1;
     size = encode(q);
+    if (stop) return std::nullopt;
   } while (!(size > limit || q == 100));
   q -= 1;
   encode(q);
+  if (stop) return std::nullopt;
   return q;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace quillfen {
 
@@ -22,7 +23,10 @@ using TEncodeObserver = std::function<void(int quality, std::size_t size)>;
 /// Steps down from 95 by 5 until a file fits `limit` bytes or quality 10 is reached, then up
 /// by 1 until a file exceeds the limit or quality 100 is reached, then one step back, which
 /// is encoded once more and returned. So a limit met at 100 gives 99, and a limit that even
-/// 10 misses gives 10 (whose file is above the limit).
-int SearchQuality(TSizeSource& source, std::int64_t limit, const TEncodeObserver& observer);
+/// 10 misses gives 10 (whose file is above the limit). `cancelled`, when given, is asked after
+/// every encode; when it says yes the search stops there and returns nothing.
+std::optional<int> SearchQuality(TSizeSource& source, std::int64_t limit,
+                                 const TEncodeObserver& observer,
+                                 const std::function<bool()>& cancelled = nullptr);
 
 }  // namespace quillfen

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "codec/exif_writer.h"
-#include "codec/jpeg_codec.h"
 #include "engine/quality_search.h"
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
@@ -12,52 +11,84 @@
 #include "settings/ini_file.h"
 
 namespace quillfen {
+namespace {
 
-TRenderContext::TRenderContext(TMessageTable messages) : Messages(std::move(messages)) {}
-
-void TRenderContext::SetLabels(int quality, std::size_t size) {
-  NewSize = static_cast<std::int64_t>(size);
-  NewSizeText = FormatDecimal(static_cast<double>(size) / 1024.0, 2, TNumberFormat::User(), true) +
-                " " + Messages.Text(TMessage::Str2);
-  JpgQualText = std::to_string(quality) + "%";
+void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality,
+               std::size_t size) {
+  result.Quality = quality;
+  result.Size = static_cast<std::int64_t>(size);
+  result.SizeText =
+      FormatDecimal(static_cast<double>(size) / 1024.0, 2, TNumberFormat::User(), true) + " " +
+      messages.Text(TMessage::Str2);
+  result.QualityText = std::to_string(quality) + "%";
 }
 
-void TRenderContext::Encode() {
-  if (View.Bitmap.Empty()) throw Error("No image to save");
+// Encodes the view's picture at the fixed quality or by the search, into result.Jpeg. False
+// when the render was cancelled between two encodes.
+bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
+  const TBitmap32& picture = result.View.Bitmap;
+  if (picture.Empty()) throw Error("No image to save");
+  const TSourcePicture& source = *job.Source;
   // The carried EXIF block describes the written picture's size.
-  if (MetadataFor(*this))
-    UpdatePixelSize(FExifData, View.Bitmap.Height(), View.Bitmap.Width());
-  TRenderEncoder encoder(View.Bitmap,
-                         Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-                         MetadataFor(*this));
-  const auto observer = [this](int q, std::size_t size) { SetLabels(q, size); };
+  std::optional<TimgData> metadata;
+  if (source.HasExif && job.Recipe.Exif) {
+    metadata = source.Exif;
+    UpdatePixelSize(*metadata, picture.Height(), picture.Width());
+  }
+  TRenderEncoder encoder(picture,
+                         job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
+                         metadata ? &*metadata : nullptr);
+  const auto observer = [&](int q, std::size_t size) {
+    SetLabels(result, job.Messages, q, size);
+    if (control.OnEncode) control.OnEncode(q, size);
+  };
   int quality = 0;
-  if (Recipe.Reduce && Recipe.ReduceToKB > 0) {
-    quality = SearchQuality(encoder, static_cast<std::int64_t>(Recipe.ReduceToKB) * 1024, observer);
-    Recipe.JPGQual = quality;
+  if (job.Recipe.Reduce && job.Recipe.ReduceToKB > 0) {
+    const auto found =
+        SearchQuality(encoder, static_cast<std::int64_t>(job.Recipe.ReduceToKB) * 1024, observer,
+                      [&control] { return control.Cancelled(); });
+    if (!found) return false;
+    quality = *found;
   } else {
-    quality = std::clamp(Recipe.JPGQual, 1, 100);
+    quality = std::clamp(job.Recipe.JPGQual, 1, 100);
     observer(quality, encoder.EncodedSize(quality));
   }
-  Jpeg = encoder.Output(quality);
+  result.Jpeg = encoder.Output(quality);
+  return true;
 }
 
-void TRenderContext::RenderImage(bool Preview) {
-  if (FSource.Empty()) return;
+}  // namespace
+
+std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker,
+                                    TRenderControl& control) {
+  if (!job.Source || job.Source->Empty()) return std::nullopt;
+  const auto begin = [&control](TRenderStage stage) {
+    if (control.Cancelled()) return false;
+    if (control.OnStage) control.OnStage(stage);
+    return true;
+  };
+  if (!begin(TRenderStage::Resize)) return std::nullopt;
   // The work copy is only read, so the source itself serves as one.
-  TBitmap32 canvas = BuildCanvas(FSource, Recipe, FrameGeometryFor(*this));
-  SharpenStage(*this, canvas);
-  View.Bitmap.SwapPixels(canvas);
-  DecorationStages(*this, Preview);
-  Encode();
-  const std::string temp = TempFileName();
-  if (Preview) {
+  TBitmap32 canvas =
+      BuildCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
+  if (!begin(TRenderStage::Sharpen)) return std::nullopt;
+  SharpenStage(job.Recipe, canvas);
+  if (!begin(TRenderStage::Decorate)) return std::nullopt;
+  TRenderResult result;
+  result.View.Bitmap.SwapPixels(canvas);
+  DecorationStages(job, worker, result.View);
+  if (!begin(TRenderStage::Encode)) return std::nullopt;
+  if (!EncodeStage(job, result, control)) return std::nullopt;
+  if (!begin(TRenderStage::Decode)) return std::nullopt;
+  const std::string temp = worker.TempFileName();
+  if (job.Preview) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
   } else {
-    WriteFileAtomically(temp, Jpeg);
+    WriteFileAtomically(temp, result.Jpeg);
   }
-  DecodeJpegBytes(View.Bitmap, Jpeg, temp);
+  DecodeJpegBytes(result.View.Bitmap, result.Jpeg, temp);
+  return result;
 }
 
 }  // namespace quillfen

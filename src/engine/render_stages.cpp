@@ -6,37 +6,35 @@
 
 namespace quillfen {
 
-TFrameGeometry FrameGeometryFor(const TRenderContext& ctx) {
-  if (!ctx.Recipe.Frame) return {};
-  return TFrameGeometry{!ctx.FrameSettings.Inside, [&ctx](int width, int height) {
-                          TFrameSettings frame = ctx.FrameSettings;
-                          ComputeFrameMargins(frame, width, height);
-                          return frame.BigMargins;
+TFrameGeometry FrameGeometryFor(const TRenderSettings& recipe, const TFrameSettings& frame) {
+  if (!recipe.Frame) return {};
+  return TFrameGeometry{!frame.Inside, [frame](int width, int height) {
+                          TFrameSettings sized = frame;
+                          ComputeFrameMargins(sized, width, height);
+                          return sized.BigMargins;
                         }};
 }
 
-void SharpenStage(const TRenderContext& ctx, TBitmap32& canvas) {
-  if (ctx.Recipe.Sharpen <= 0) return;
-  const float amount = static_cast<float>(ctx.Recipe.Sharpen / 100.0);
+void SharpenStage(const TRenderSettings& recipe, TBitmap32& canvas) {
+  if (recipe.Sharpen <= 0) return;
+  const float amount = static_cast<float>(recipe.Sharpen / 100.0);
   SharpenImage(canvas, canvas, amount);
 }
 
-void DecorationStages(TRenderContext& ctx, bool preview) {
-  if (ctx.Recipe.Frame) UpdateFrameLayers(ctx.FrameSettings, ctx.View);
-  if (ctx.Recipe.Text) ctx.TextOptions.UpdateTextLayer(ctx.View);
-  if (preview) return;
-  TBitmap32 merged = MergeLayers(ctx.View);
-  ClearDecorations(ctx);
-  ctx.View.Bitmap.SwapPixels(merged);
-}
-
-void ClearDecorations(TRenderContext& ctx) {
-  ctx.View.Layers.Clear();
-  ctx.TextOptions.ForgetTextLayer();
-}
-
-const TimgData* MetadataFor(const TRenderContext& ctx) {
-  return ctx.FHasExif && ctx.Recipe.Exif ? &ctx.FExifData : nullptr;
+void DecorationStages(const TRenderJob& job, TRenderWorker& worker, TImageView& view) {
+  if (job.Recipe.Frame) {
+    TFrameSettings frame = job.Frame;  // the margins are computed into it
+    UpdateFrameLayers(frame, view);
+  }
+  if (job.Recipe.Text) {
+    TTextOptions text(worker.TextRenderer());
+    text.Settings = job.Text.Settings;
+    text.UpdateTextLayer(view);
+  }
+  if (job.Preview) return;
+  TBitmap32 merged = MergeLayers(view);
+  view.Layers.Clear();
+  view.Bitmap.SwapPixels(merged);
 }
 
 }  // namespace quillfen

@@ -1,22 +1,19 @@
-// The render's stages that call on the effects and the EXIF writer: the frame's margins,
-// sharpening, the decoration layers and their merge, and the metadata an encode carries.
+// The render's stages that call on the effects: the frame's margins, sharpening, and the
+// decoration layers with their merge.
 #pragma once
 
-#include "engine/render.h"
+#include "engine/render_geometry.h"
+#include "engine/render_job.h"
+#include "engine/render_worker.h"
 
 namespace quillfen {
 
-class TimgData;
-
 /// Where the frame lies and its margins, as the geometry needs them.
-TFrameGeometry FrameGeometryFor(const TRenderContext& ctx);
+TFrameGeometry FrameGeometryFor(const TRenderSettings& recipe, const TFrameSettings& frame);
 /// Sharpens the canvas by the recipe's amount (nothing at 0).
-void SharpenStage(const TRenderContext& ctx, TBitmap32& canvas);
-/// Lays the frame and text layers over the view; in final mode merges them into its picture.
-void DecorationStages(TRenderContext& ctx, bool preview);
-/// Removes the view's decoration layers and the references to them.
-void ClearDecorations(TRenderContext& ctx);
-/// The source's metadata when the output carries it, else nullptr.
-const TimgData* MetadataFor(const TRenderContext& ctx);
+void SharpenStage(const TRenderSettings& recipe, TBitmap32& canvas);
+/// Lays the job's frame and text layers over `view`; in final mode merges them into its
+/// picture and removes them.
+void DecorationStages(const TRenderJob& job, TRenderWorker& worker, TImageView& view);
 
 }  // namespace quillfen

@@ -2,32 +2,43 @@
 
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
-#include "engine/render_stages.h"
+#include "engine/fit_size.h"
 #include "formats/picture_loader.h"
+#include "settings/ini_file.h"
 
 namespace quillfen {
+namespace {
+
+bool IsOtherPictureExtension(const std::string& ext) {
+  for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"})
+    if (ext == known) return true;
+  return false;
+}
+
+}  // namespace
 
 std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
-void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd& frontEnd) {
-  ClearDecorations(ctx);
-  ctx.FHasExif = ctx.FExifData.ReadMetadata(FileName);
-  const std::string ext = UpperExtension(FileName);
+TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
+                          TFrontEnd& frontEnd, bool internalJpg) {
+  TSourcePicture source;
+  source.Path = path;
+  source.HasExif = source.Exif.ReadMetadata(path);
+  const std::string ext = UpperExtension(path);
   if (ext == ".JPG" || ext == ".JPEG") {
-    if (ctx.Recipe.InternalJPG)
-      LoadPicture(FileName, ctx.FSource);
+    if (internalJpg)
+      LoadPicture(path, source.Picture);
     else
-      LoadJpegFile(ctx.FSource, FileName);
-    ApplyExifOrientation(ctx.FSource, ctx.FExifData);
-    return;
+      LoadJpegFile(source.Picture, path);
+    ApplyExifOrientation(source.Picture, source.Exif);
+  } else if (IsOtherPictureExtension(ext)) {
+    LoadPicture(path, source.Picture);
+  } else {
+    frontEnd.ShowMessage(messages.Text(TMessage::Str1) + ext);
+    return source;
   }
-  for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"}) {
-    if (ext == known) {
-      LoadPicture(FileName, ctx.FSource);
-      return;
-    }
-  }
-  frontEnd.ShowMessage(ctx.Messages.Text(TMessage::Str1) + ext);
+  source.FileSize = FileSizeOf(path);
+  return source;
 }
 
 }  // namespace quillfen

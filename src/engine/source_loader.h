@@ -1,18 +1,34 @@
-// Loading a picture file, upright, into a render context.
+// Loading a picture file, upright, with the metadata an output may carry.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "codec/exif_data.h"
 #include "engine/front_end.h"
-#include "engine/render.h"
+#include "image/bitmap32.h"
+#include "settings/messages.h"
 
 namespace quillfen {
 
-/// Loads FileName into ctx.FSource by its extension (any case) and clears the view's
-/// layers. An unknown extension shows Str1 followed by the extension through `frontEnd`
-/// and loads nothing. A file that cannot be decoded raises Error and leaves FSource as it
-/// was.
-void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd& frontEnd);
+/// One loaded source file: the upright picture and what the render carries from the file.
+/// A plain value; renders share it read-only (std::shared_ptr<const TSourcePicture>).
+struct TSourcePicture {
+  std::string Path;
+  TBitmap32 Picture;          ///< turned upright by the EXIF orientation; empty: nothing loaded
+  TimgData Exif;              ///< the file's metadata, orientation already set to upright
+  bool HasExif = false;       ///< the reader found metadata the output can carry
+  std::int64_t FileSize = 0;  ///< bytes of the file when it was loaded
+
+  bool Empty() const { return Picture.Empty(); }
+};
+
+/// Loads `path` by its extension (any case). JPEG files are decoded by the library codec, or
+/// by the internal one when `internalJpg` is set, and turned upright. An unknown extension
+/// shows Str1 of `messages` followed by the extension through `frontEnd` and gives an empty
+/// picture. A file that cannot be decoded raises Error.
+TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
+                          TFrontEnd& frontEnd, bool internalJpg = false);
 
 /// The extension of a path's last component from its last ".", dot included, in upper
 /// case; empty when there is none.

@@ -75,42 +75,48 @@ const std::map<std::string, std::pair<std::size_t, std::uint64_t>>& Expected() {
   return table;
 }
 
-void ApplyCase(TRenderContext& ctx, const TCase& c) {
-  ctx.Recipe.Resize = true;
-  ctx.Recipe.ResizeWidth = ctx.Recipe.ResizeHeight = 1600;
-  ctx.Recipe.InternalJPG = c.Internal;
-  ctx.Recipe.Reduce = c.MaxKB > 0;
-  ctx.Recipe.ReduceToKB = c.MaxKB;
-  ctx.Recipe.JPGQual = c.Quality;
-  ctx.Recipe.Frame = c.Decorated;
-  ctx.Recipe.Text = c.Decorated;
-  ctx.Recipe.Sharpen = c.Decorated ? 100 : 0;
-  ctx.FrameSettings.Blur = c.Decorated;
-  ctx.FrameSettings.BlurValue = 8;
-  ctx.TextOptions.Settings.Text = c.Decorated ? "Quillfen 1600" : "";
+void ApplyCase(TRenderJob& job, const TCase& c) {
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = job.Recipe.ResizeHeight = 1600;
+  job.Recipe.InternalJPG = c.Internal;
+  job.Recipe.Reduce = c.MaxKB > 0;
+  job.Recipe.ReduceToKB = c.MaxKB;
+  job.Recipe.JPGQual = c.Quality;
+  job.Recipe.Frame = c.Decorated;
+  job.Recipe.Text = c.Decorated;
+  job.Recipe.Sharpen = c.Decorated ? 100 : 0;
+  job.Frame.Blur = c.Decorated;
+  job.Frame.BlurValue = 8;
+  job.Text.Settings.Text = c.Decorated ? "Quillfen 1600" : "";
+  job.Preview = !c.Decorated;  // the final render merges the decorations
 }
 
 class OutputChecksums : public testing::TestWithParam<const char*> {};
 
 TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
   const bool print = std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr;
-  TRenderContext ctx;
   NoQuestions front;
-  LoadSourceImage(ctx, test::TestData(std::string("photos/") + GetParam()), front);
-  ASSERT_FALSE(ctx.FSource.Empty());
+  TRenderJob job;
+  job.Source = std::make_shared<const TSourcePicture>(
+      LoadSource(test::TestData(std::string("photos/") + GetParam()), job.Messages, front));
+  ASSERT_FALSE(job.Source->Empty());
+  TRenderWorker worker;
+  TRenderControl control;
   for (const TCase& c : kCases) {
-    ApplyCase(ctx, c);
-    ctx.RenderImage(/*Preview=*/!c.Decorated);  // the final render merges the decorations
+    ApplyCase(job, c);
+    const std::optional<TRenderResult> result = Render(job, worker, control);
+    ASSERT_TRUE(result);
+    const TJpegBytes& jpeg = result->Jpeg;
     const std::string key = std::string(GetParam()) + "/" + c.Name;
-    const std::uint64_t sum = Checksum(ctx.Jpeg);
+    const std::uint64_t sum = Checksum(jpeg);
     if (print) {
-      std::printf("    {\"%s\", {%zu, 0x%016llxull}},\n", key.c_str(), ctx.Jpeg.size(),
+      std::printf("    {\"%s\", {%zu, 0x%016llxull}},\n", key.c_str(), jpeg.size(),
                   static_cast<unsigned long long>(sum));
       continue;
     }
     const auto found = Expected().find(key);
     ASSERT_NE(found, Expected().end()) << key;
-    EXPECT_EQ(ctx.Jpeg.size(), found->second.first) << key;
+    EXPECT_EQ(jpeg.size(), found->second.first) << key;
     EXPECT_EQ(sum, found->second.second) << key;
   }
 }

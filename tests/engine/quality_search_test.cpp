@@ -32,7 +32,7 @@ TEST(QualitySearch, LimitMetAtHundredGivesNinetyNine) {
   FakeSizes sizes([](int q) { return static_cast<std::size_t>(q) * 10; });
   std::vector<int> observed;
   const int q =
-      SearchQuality(sizes, 100000, [&](int quality, std::size_t) { observed.push_back(quality); });
+      *SearchQuality(sizes, 100000, [&](int quality, std::size_t) { observed.push_back(quality); });
   EXPECT_EQ(q, 99);
   EXPECT_EQ(sizes.Tried, (std::vector<int>{95, 96, 97, 98, 99, 100, 99}));
   EXPECT_EQ(observed, sizes.Tried);
@@ -40,7 +40,7 @@ TEST(QualitySearch, LimitMetAtHundredGivesNinetyNine) {
 
 TEST(QualitySearch, LimitBetweenFiftyAndFiftyOne) {
   FakeSizes sizes([](int q) { return static_cast<std::size_t>(q) * 1000; });
-  const int q = SearchQuality(sizes, 50500, nullptr);
+  const int q = *SearchQuality(sizes, 50500, nullptr);
   EXPECT_EQ(q, 50);
   std::vector<int> expected = Range(95, 50, -5);
   expected.push_back(51);
@@ -50,7 +50,7 @@ TEST(QualitySearch, LimitBetweenFiftyAndFiftyOne) {
 
 TEST(QualitySearch, LimitThatEvenTenMissesGivesTenAboveTheLimit) {
   FakeSizes sizes([](int q) { return static_cast<std::size_t>(q) * 1000 + 99999; });
-  const int q = SearchQuality(sizes, 1000, nullptr);
+  const int q = *SearchQuality(sizes, 1000, nullptr);
   EXPECT_EQ(q, 10);
   std::vector<int> expected = Range(95, 10, -5);
   expected.push_back(11);
@@ -64,6 +64,13 @@ TEST(QualitySearch, ClimbsPastSizesThatDoNotGrowWithQuality) {
   EXPECT_EQ(SearchQuality(sizes, 1000, nullptr), 62);
   EXPECT_EQ(sizes.Tried.back(), 62);
   EXPECT_EQ(sizes.Tried[sizes.Tried.size() - 2], 63);
+}
+
+TEST(QualitySearch, StopsAfterTheEncodeThatSawTheCancel) {
+  FakeSizes sizes([](int q) { return static_cast<std::size_t>(q) * 1000; });
+  int asked = 0;
+  EXPECT_EQ(SearchQuality(sizes, 50500, nullptr, [&] { return ++asked == 3; }), std::nullopt);
+  EXPECT_EQ(sizes.Tried, (std::vector<int>{95, 90, 85}));
 }
 
 }  // namespace

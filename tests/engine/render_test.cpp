@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "codec/jpeg_codec.h"
+#include "engine/file_ops.h"
+#include "engine/render_geometry.h"
 #include "engine/source_loader.h"
 #include "image/error.h"
 #include "support/test_support.h"
@@ -84,80 +89,163 @@ TEST(RenderGeometry, TinyBoxWithFrameOutsideIsAClearResult) {
   EXPECT_THROW(BuildCanvas(source, r, Margins10(true)), Error);
 }
 
-class Render : public testing::Test {
+std::shared_ptr<const TSourcePicture> Source(TBitmap32 picture) {
+  auto source = std::make_shared<TSourcePicture>();
+  source->Picture = std::move(picture);
+  return source;
+}
+
+class RenderJob : public testing::Test {
  protected:
-  TRenderContext ctx;
+  std::optional<TRenderResult> Run() { return Render(job, worker, control); }
+  TRenderJob job;
+  TRenderWorker worker;
+  TRenderControl control;
 };
 
-TEST_F(Render, WithoutASourceNothingHappens) {
-  ctx.NewSizeText = "unchanged";
-  ctx.RenderImage(true);
-  EXPECT_EQ(ctx.NewSizeText, "unchanged");
-  EXPECT_TRUE(ctx.View.Bitmap.Empty());
+TEST_F(RenderJob, WithoutASourceNothingIsRendered) {
+  EXPECT_FALSE(Run());
+  job.Source = Source(TBitmap32());
+  EXPECT_FALSE(Run());
 }
 
-TEST_F(Render, FixedQualityPreviewShowsTheDecodedJpegAndRemovesTheTemporaryFile) {
-  ctx.FSource = Gradient(321, 123);
-  ctx.RenderImage(true);
-  EXPECT_EQ(ctx.JpgQualText, "90%");
-  EXPECT_EQ(ctx.View.Bitmap.Width(), 321);
-  EXPECT_EQ(ctx.View.Bitmap.Height(), 123);
-  EXPECT_EQ(ctx.NewSize, static_cast<std::int64_t>(ctx.Jpeg.size()));
-  EXPECT_NE(ctx.NewSizeText.find(" KB"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(ctx.TempFileName()));
+TEST_F(RenderJob, FixedQualityPreviewShowsTheDecodedJpegAndRemovesTheTemporaryFile) {
+  job.Source = Source(Gradient(321, 123));
+  std::vector<TRenderStage> stages;
+  control.OnStage = [&](TRenderStage stage) { stages.push_back(stage); };
+  const auto result = Run();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(stages, (std::vector<TRenderStage>{TRenderStage::Resize, TRenderStage::Sharpen,
+                                               TRenderStage::Decorate, TRenderStage::Encode,
+                                               TRenderStage::Decode}));
+  EXPECT_EQ(result->QualityText, "90%");
+  EXPECT_EQ(result->View.Bitmap.Width(), 321);
+  EXPECT_EQ(result->View.Bitmap.Height(), 123);
+  EXPECT_EQ(result->Size, static_cast<std::int64_t>(result->Jpeg.size()));
+  EXPECT_NE(result->SizeText.find(" KB"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(worker.TempFileName()));
   TBitmap32 decoded;
-  DecodeJpegBytes(decoded, ctx.Jpeg, "x");
-  EXPECT_TRUE(decoded.SamePixels(ctx.View.Bitmap));
+  DecodeJpegBytes(decoded, result->Jpeg, "x");
+  EXPECT_TRUE(decoded.SamePixels(result->View.Bitmap));
 }
 
-TEST_F(Render, FinalModeLeavesTheJpegInTheTemporaryFile) {
-  ctx.FSource = Gradient(64, 48);
-  ctx.Recipe.JPGQual = 70;
-  ctx.RenderImage(false);
-  const std::string written = test::ReadFile(ctx.TempFileName());
-  EXPECT_EQ(written, std::string(ctx.Jpeg.begin(), ctx.Jpeg.end()));
-  EXPECT_EQ(ctx.JpgQualText, "70%");
+TEST_F(RenderJob, FinalModeLeavesTheJpegInTheTemporaryFile) {
+  job.Source = Source(Gradient(64, 48));
+  job.Recipe.JPGQual = 70;
+  job.Preview = false;
+  const auto result = Run();
+  ASSERT_TRUE(result);
+  const std::string written = test::ReadFile(worker.TempFileName());
+  EXPECT_EQ(written, std::string(result->Jpeg.begin(), result->Jpeg.end()));
+  EXPECT_EQ(result->QualityText, "70%");
 }
 
-TEST_F(Render, SearchOnARealPhotoFindsTheHighestQualityThatFits) {
-  LoadJpegFile(ctx.FSource, test::TestData("photos/mei_Nexus_4.jpg"));
-  ctx.Recipe.Resize = true;
-  ctx.Recipe.ResizeWidth = 800;
-  ctx.Recipe.ResizeHeight = 800;
-  ctx.Recipe.Reduce = true;
-  ctx.Recipe.ReduceToKB = 60;
+TEST_F(RenderJob, SearchOnARealPhotoFindsTheHighestQualityThatFits) {
+  TBitmap32 photo;
+  LoadJpegFile(photo, test::TestData("photos/mei_Nexus_4.jpg"));
+  job.Source = Source(std::move(photo));
+  job.Preview = false;
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = 800;
+  job.Recipe.ResizeHeight = 800;
+  job.Recipe.Reduce = true;
+  job.Recipe.ReduceToKB = 60;
   for (const bool internal : {false, true}) {
-    ctx.Recipe.InternalJPG = internal;
-    ctx.RenderImage(false);
-    const int q = ctx.Recipe.JPGQual;
+    job.Recipe.InternalJPG = internal;
+    std::vector<int> tried;
+    control.OnEncode = [&](int q, std::size_t) { tried.push_back(q); };
+    const auto result = Run();
+    ASSERT_TRUE(result);
+    const int q = result->Quality;
     ASSERT_GT(q, 10);
     ASSERT_LT(q, 99);
-    EXPECT_LE(ctx.Jpeg.size(), 60u * 1024);
-    EXPECT_EQ(test::ReadFile(ctx.TempFileName()).size(), ctx.Jpeg.size());
+    EXPECT_EQ(tried.back(), q);
+    EXPECT_EQ(tried.front(), 95);
+    EXPECT_LE(result->Jpeg.size(), 60u * 1024);
+    EXPECT_EQ(test::ReadFile(worker.TempFileName()).size(), result->Jpeg.size());
     // One quality higher would not fit: encode the same canvas at q + 1.
-    TRenderContext again;
-    again.FSource = ctx.FSource;
-    again.Recipe = ctx.Recipe;
+    TRenderJob again = job;
     again.Recipe.Reduce = false;
     again.Recipe.JPGQual = q + 1;
-    again.RenderImage(true);
-    EXPECT_GT(again.Jpeg.size(), 60u * 1024) << "quality " << q + 1 << " also fits";
-    EXPECT_EQ(ctx.View.Bitmap.Width(), 600);
-    EXPECT_EQ(ctx.View.Bitmap.Height(), 800);
+    TRenderControl quiet;
+    const auto higher = Render(again, worker, quiet);
+    ASSERT_TRUE(higher);
+    EXPECT_GT(higher->Jpeg.size(), 60u * 1024) << "quality " << q + 1 << " also fits";
+    EXPECT_EQ(result->View.Bitmap.Width(), 600);
+    EXPECT_EQ(result->View.Bitmap.Height(), 800);
   }
 }
 
-}  // namespace
-}  // namespace quillfen
-
-namespace quillfen {
-namespace {
+// Cancels from another thread once the render begins a stage (or has made a given encode of
+// the search) and counts what the render still does after that.
+TEST_F(RenderJob, ACancelFromAnotherThreadEndsTheRenderWithinOneStepWithoutAResult) {
+  TBitmap32 photo;
+  LoadJpegFile(photo, test::TestData("photos/mei_Nexus_4.jpg"));
+  job.Source = Source(std::move(photo));
+  job.Preview = false;
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = job.Recipe.ResizeHeight = 1600;
+  job.Recipe.Reduce = true;
+  job.Recipe.ReduceToKB = 1;  // steps all the way down to 10
+  struct TCase {
+    std::optional<TRenderStage> Stage;
+    int Encode;  // cancel after this encode when Stage is empty
+    int StagesAfter, EncodesAfter;
+  };
+  for (const TCase& c : {TCase{TRenderStage::Sharpen, 0, 0, 0},
+                         TCase{TRenderStage::Encode, 0, 0, 1}, TCase{std::nullopt, 3, 0, 0}}) {
+    std::mutex lock;
+    std::condition_variable signal;
+    bool reached = false, cancelled = false;
+    int stagesAfter = 0, encodesAfter = 0, encodes = 0;
+    // The render waits at the point until the other thread has cancelled it, so what runs
+    // after the cancel is exactly what the render does before it looks at the flag again.
+    auto point = [&](bool here, int& counter) {
+      std::unique_lock guard(lock);
+      if (cancelled) ++counter;
+      if (!here || reached) return;
+      reached = true;
+      signal.notify_all();
+      signal.wait(guard, [&] { return cancelled; });
+    };
+    TRenderControl fresh;
+    fresh.OnStage = [&](TRenderStage stage) { point(c.Stage == stage, stagesAfter); };
+    fresh.OnEncode = [&](int, std::size_t) {
+      point(!c.Stage && ++encodes == c.Encode, encodesAfter);
+    };
+    std::thread canceller([&] {
+      std::unique_lock guard(lock);
+      signal.wait(guard, [&] { return reached; });
+      fresh.Cancel();
+      cancelled = true;
+      signal.notify_all();
+    });
+    const auto result = Render(job, worker, fresh);
+    canceller.join();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(fresh.Cancelled());
+    EXPECT_EQ(stagesAfter, c.StagesAfter);
+    EXPECT_EQ(encodesAfter, c.EncodesAfter);
+  }
+}
 
 class NoQuestions : public TFrontEnd {
  public:
   void ShowMessage(const std::string&) override {}
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
 };
+
+// A final render of `path` loaded as the loader does, with `recipe`.
+TRenderResult RenderFile(const std::string& path, const TRenderSettings& recipe) {
+  NoQuestions front;
+  TRenderJob job;
+  job.Source = std::make_shared<const TSourcePicture>(LoadSource(path, job.Messages, front));
+  job.Recipe = recipe;
+  job.Preview = false;
+  TRenderWorker worker;
+  TRenderControl control;
+  return Render(job, worker, control).value();
+}
 
 std::string ExifTag(const std::string& file, const std::string& tag) {
   auto r = test::RunCommand("exiftool -s3 -n -" + tag + " " + test::ShellQuote(file));
@@ -171,18 +259,16 @@ TEST(RenderWithMetadata, OutputCarriesTheSourcesExifWithTheNewSizeAndUpright) {
   test::TempDir dir;
   const std::string source = test::TestData("orientation/Landscape_6.jpg");
   for (const bool exif : {true, false}) {
-    TRenderContext ctx;
-    NoQuestions front;
-    ctx.Recipe.Resize = true;
-    ctx.Recipe.ResizeWidth = 800;
-    ctx.Recipe.ResizeHeight = 600;
-    ctx.Recipe.Exif = exif;
-    LoadSourceImage(ctx, source, front);
-    ctx.RenderImage(false);
+    TRenderSettings recipe;
+    recipe.Resize = true;
+    recipe.ResizeWidth = 800;
+    recipe.ResizeHeight = 600;
+    recipe.Exif = exif;
+    const TRenderResult result = RenderFile(source, recipe);
     const std::string out = dir.File(exif ? "with.jpg" : "without.jpg");
-    WriteFileAtomically(out, ctx.Jpeg);
-    EXPECT_EQ(ctx.View.Bitmap.Width(), 800);
-    EXPECT_EQ(ctx.View.Bitmap.Height(), 533);
+    WriteFileAtomically(out, result.Jpeg);
+    EXPECT_EQ(result.View.Bitmap.Width(), 800);
+    EXPECT_EQ(result.View.Bitmap.Height(), 533);
     if (exif) {
       EXPECT_EQ(ExifTag(out, "Make"), ExifTag(source, "Make"));
       EXPECT_EQ(ExifTag(out, "DateTimeOriginal"), ExifTag(source, "DateTimeOriginal"));
@@ -199,17 +285,16 @@ TEST(RenderWithMetadata, OutputCarriesTheSourcesExifWithTheNewSizeAndUpright) {
 TEST(RenderWithMetadata, CameraPixelSizeFollowsTheWrittenPicture) {
   if (!test::HaveProgram("exiftool")) GTEST_SKIP() << "exiftool missing";
   test::TempDir dir;
-  TRenderContext ctx;
-  NoQuestions front;
-  ctx.Recipe.Resize = true;
-  ctx.Recipe.ResizeWidth = 64;
-  LoadSourceImage(ctx, test::TestData("exif/Nikon_D70.jpg"), front);
-  ctx.RenderImage(false);
+  TRenderSettings recipe;
+  recipe.Resize = true;
+  recipe.ResizeWidth = 64;
+  const std::string nikon = test::TestData("exif/Nikon_D70.jpg");
+  const TRenderResult result = RenderFile(nikon, recipe);
   const std::string out = dir.File("d70.jpg");
-  WriteFileAtomically(out, ctx.Jpeg);
+  WriteFileAtomically(out, result.Jpeg);
   EXPECT_EQ(ExifTag(out, "Model"), "NIKON D70");
   EXPECT_EQ(ExifTag(out, "ExifImageWidth"), "64");
-  EXPECT_EQ(ExifTag(out, "ExifImageHeight"), std::to_string(ctx.View.Bitmap.Height()));
+  EXPECT_EQ(ExifTag(out, "ExifImageHeight"), std::to_string(result.View.Bitmap.Height()));
 }
 
 TEST(RenderDecorations, PreviewLayersGiveWhatTheFinalRenderMerges) {
@@ -221,40 +306,39 @@ TEST(RenderDecorations, PreviewLayersGiveWhatTheFinalRenderMerges) {
             x, y, Color32(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 3 / 2), 128));
     return s;
   }();
-  auto setUp = [&](TRenderContext& ctx) {
-    ctx.FSource = source;
-    ctx.Recipe.Frame = true;
-    ctx.Recipe.Text = true;
-    ctx.Recipe.Sharpen = 150;
-    ctx.Recipe.JPGQual = 100;
-    ctx.FrameSettings.Blur = true;
-    ctx.TextOptions.Settings.Text = "Quillfen";
-  };
-  TRenderContext preview, final;
-  setUp(preview);
-  setUp(final);
-  preview.RenderImage(true);
-  preview.RenderImage(true);  // a second preview reuses the layers
-  EXPECT_EQ(preview.View.Layers.Count(), 3u);
-  final.RenderImage(false);
-  EXPECT_EQ(final.View.Layers.Count(), 0u);
+  TRenderJob job;
+  job.Source = Source(source);
+  job.Recipe.Frame = true;
+  job.Recipe.Text = true;
+  job.Recipe.Sharpen = 150;
+  job.Recipe.JPGQual = 100;
+  job.Frame.Blur = true;
+  job.Text.Settings.Text = "Quillfen";
+  TRenderWorker worker;
+  TRenderControl control;
+  const auto preview = Render(job, worker, control);
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->View.Layers.Count(), 3u);
+  job.Preview = false;
+  const auto final = Render(job, worker, control);
+  ASSERT_TRUE(final);
+  EXPECT_EQ(final->View.Layers.Count(), 0u);
   // Both pictures went through JPEG at quality 100, once below the layers and once with
   // them merged in, so they agree up to the codec's rounding.
-  const TBitmap32 merged = MergeLayers(preview.View);
-  ASSERT_EQ(merged.Width(), final.View.Bitmap.Width());
-  ASSERT_EQ(merged.Height(), final.View.Bitmap.Height());
+  const TBitmap32 merged = MergeLayers(preview->View);
+  ASSERT_EQ(merged.Width(), final->View.Bitmap.Width());
+  ASSERT_EQ(merged.Height(), final->View.Bitmap.Height());
   double total = 0;
   for (std::size_t i = 0; i < merged.PixelCount(); ++i)
     for (int shift = 0; shift < 24; shift += 8)
       total += std::abs(static_cast<int>((merged.Bits()[i] >> shift) & 0xFF) -
-                        static_cast<int>((final.View.Bitmap.Bits()[i] >> shift) & 0xFF));
+                        static_cast<int>((final->View.Bitmap.Bits()[i] >> shift) & 0xFF));
   EXPECT_LT(total / (merged.PixelCount() * 3.0), 2.0);
   // The text makes a difference: without it the final picture is another one.
-  TRenderContext plain;
-  setUp(plain);
-  plain.Recipe.Text = false;
-  plain.RenderImage(false);
-  EXPECT_FALSE(plain.View.Bitmap.SamePixels(final.View.Bitmap));
+  job.Recipe.Text = false;
+  const auto plain = Render(job, worker, control);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->View.Bitmap.SamePixels(final->View.Bitmap));
 }
 
 }  // namespace

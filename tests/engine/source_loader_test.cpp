@@ -23,7 +23,9 @@ class Messages : public TFrontEnd {
 
 class SourceLoader : public testing::Test {
  protected:
-  TRenderContext ctx;
+  TSourcePicture Load(const std::string& path, bool internalJpg = false) {
+    return LoadSource(path, TMessageTable(), front, internalJpg);
+  }
   Messages front;
   test::TempDir dir;
 };
@@ -32,35 +34,30 @@ TEST_F(SourceLoader, ExtensionsAreComparedWithoutCaseAndUnknownOnesAreReported) 
   const std::string jpeg = test::TestData("exif/Canon_40D.jpg");
   for (const char* name : {"holiday.Jpeg", "HOLIDAY.JPG"}) {
     fs::copy_file(jpeg, dir.File(name));
-    ctx.FSource = TBitmap32();
-    LoadSourceImage(ctx, dir.File(name), front);
-    EXPECT_EQ(ctx.FSource.Width(), 100) << name;
-    EXPECT_TRUE(ctx.FHasExif) << name;
+    const TSourcePicture source = Load(dir.File(name));
+    EXPECT_EQ(source.Picture.Width(), 100) << name;
+    EXPECT_TRUE(source.HasExif) << name;
+    EXPECT_EQ(source.FileSize, static_cast<std::int64_t>(fs::file_size(jpeg))) << name;
   }
-  const TBitmap32 before = ctx.FSource;
   fs::copy_file(test::TestData("png/basn2c08.png"), dir.File("Scan.Png"));
-  LoadSourceImage(ctx, dir.File("Scan.Png"), front);
-  EXPECT_EQ(ctx.FSource.Width(), 32);
+  EXPECT_EQ(Load(dir.File("Scan.Png")).Picture.Width(), 32);
   EXPECT_TRUE(front.Shown.empty());
 
-  ctx.FSource = before;
   test::WriteFile(dir.File("scan.gif"), "GIF89a");
-  LoadSourceImage(ctx, dir.File("scan.gif"), front);
+  EXPECT_TRUE(Load(dir.File("scan.gif")).Empty());
   EXPECT_EQ(front.Shown, (std::vector<std::string>{"Unknown file extension:.GIF"}));
-  EXPECT_TRUE(ctx.FSource.SamePixels(before));
 }
 
 TEST_F(SourceLoader, JpegIsTurnedUprightByItsOrientationWithEitherCodec) {
-  LoadSourceImage(ctx, test::TestData("orientation/Landscape_6.jpg"), front);
-  EXPECT_EQ(ctx.FSource.Width(), 1800);
-  EXPECT_EQ(ctx.FSource.Height(), 1200);
-  ctx.Recipe.InternalJPG = true;
-  LoadSourceImage(ctx, test::TestData("orientation/Portrait_8.jpg"), front);
-  EXPECT_EQ(ctx.FSource.Width(), 1200);
-  EXPECT_EQ(ctx.FSource.Height(), 1800);
+  const TSourcePicture landscape = Load(test::TestData("orientation/Landscape_6.jpg"));
+  EXPECT_EQ(landscape.Picture.Width(), 1800);
+  EXPECT_EQ(landscape.Picture.Height(), 1200);
+  const TSourcePicture portrait = Load(test::TestData("orientation/Portrait_8.jpg"), true);
+  EXPECT_EQ(portrait.Picture.Width(), 1200);
+  EXPECT_EQ(portrait.Picture.Height(), 1800);
   // The block held for the output now says the picture is upright.
   const TJpegBytes out =
-      SpliceMetadata(ctx.FExifData, EncodeJpeg(TBitmap32(8, 8), 90, TJpegCodec::Library));
+      SpliceMetadata(portrait.Exif, EncodeJpeg(TBitmap32(8, 8), 90, TJpegCodec::Library));
   TimgData reread;
   ASSERT_TRUE(reread.ReadMetadataFromBytes(out, "out.jpg"));
   ASSERT_TRUE(reread.ExifInfo);
@@ -69,19 +66,15 @@ TEST_F(SourceLoader, JpegIsTurnedUprightByItsOrientationWithEitherCodec) {
   EXPECT_EQ(reread.ExifInfo->RawAsInteger(entry.RawBytes), 1u);
 }
 
-TEST_F(SourceLoader, AFileDeletedAfterListingFailsAndKeepsThePreviousPicture) {
-  fs::copy_file(test::TestData("exif/Nikon_D70.jpg"), dir.File("gone.jpg"));
-  LoadSourceImage(ctx, dir.File("gone.jpg"), front);
-  const TBitmap32 before = ctx.FSource;
-  fs::remove(dir.File("gone.jpg"));
+TEST_F(SourceLoader, AFileDeletedAfterListingFailsWithItsName) {
   try {
-    LoadSourceImage(ctx, dir.File("gone.jpg"), front);
+    Load(dir.File("gone.jpg"));
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
+    const std::string message = e.what();
+    EXPECT_NE(message.find("gone.jpg"), std::string::npos) << message;
+    EXPECT_NE(message.find("does not exist"), std::string::npos) << message;
   }
-  EXPECT_TRUE(ctx.FSource.SamePixels(before));
-  EXPECT_FALSE(ctx.FHasExif);
 }
 
 }  // namespace

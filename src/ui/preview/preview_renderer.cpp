@@ -26,31 +26,46 @@ QString DisplayText(const std::string& text) {
   return s;
 }
 
-std::shared_ptr<TPreviewResult> RenderOne(TRenderContext& ctx, const TPreviewJob& job) {
+// The worker thread's state between renders: its scratch and the source last loaded.
+struct TPreviewWorker {
+  TRenderWorker Worker;
+  std::shared_ptr<const TSourcePicture> Source;
+};
+
+std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJob& job,
+                                          TRenderControl& control) {
   auto result = std::make_shared<TPreviewResult>();
   result->Path = job.Path;
   TCollectingFrontEnd frontEnd;
   try {
-    ctx.Messages = job.Messages;
-    if (job.Reload) LoadSourceImage(ctx, job.Path, frontEnd);
+    if (job.Reload || !state.Source) {
+      auto loaded = std::make_shared<TSourcePicture>(
+          LoadSource(job.Path, job.Messages, frontEnd, job.Recipe.InternalJPG));
+      // An unknown extension loads nothing and keeps the picture shown before.
+      if (!loaded->Empty() || !state.Source) state.Source = std::move(loaded);
+    }
     result->NoticeText = DisplayText(frontEnd.Notice);
-    if (ctx.FSource.Empty()) return result;
-    result->SizeText =
-        std::to_string(ctx.FSource.Width()) + " x " + std::to_string(ctx.FSource.Height());
+    if (state.Source->Empty()) return result;
+    const TBitmap32& picture = state.Source->Picture;
+    result->SizeText = std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
     result->KBText = FormatDecimal(static_cast<double>(FileSizeOf(job.Path)) / 1024.0, 2,
                                    TNumberFormat::User(), true);
-    ctx.Recipe = job.Recipe;
-    ctx.FrameSettings = job.Frame;
-    ctx.TextOptions.Settings = job.Text;
-    ctx.RenderImage(true);
-    auto view = std::make_shared<TImageView>(std::move(ctx.View));
-    ctx.View = TImageView();
+    TRenderJob render;
+    render.Source = state.Source;
+    render.Recipe = job.Recipe;
+    render.Frame = job.Frame;
+    render.Text.Settings = job.Text;
+    render.Messages = job.Messages;
+    render.Preview = true;
+    std::optional<TRenderResult> rendered = Render(render, state.Worker, control);
+    if (!rendered) return result;
+    auto view = std::make_shared<TImageView>(std::move(rendered->View));
     result->Composite = ToQImage(view->Layers.Count() ? MergeLayers(*view) : view->Bitmap);
     result->View = std::move(view);
-    result->Jpeg = ctx.Jpeg;
-    result->NewSizeText = ctx.NewSizeText;
-    result->QualityText = ctx.JpgQualText;
-    result->Quality = ctx.Recipe.JPGQual;
+    result->Jpeg = std::move(rendered->Jpeg);
+    result->NewSizeText = rendered->SizeText;
+    result->QualityText = rendered->QualityText;
+    result->Quality = rendered->Quality;
     result->Rendered = true;
   } catch (const std::exception& e) {
     result->ErrorText = DisplayText(e.what());
@@ -69,6 +84,7 @@ PreviewRenderer::~PreviewRenderer() {
     std::lock_guard guard(FLock);
     FStop = true;
     FPending.reset();
+    if (FControl) FControl->Cancel();
   }
   FWake.notify_all();
   FThread.join();
@@ -79,23 +95,30 @@ std::uint64_t PreviewRenderer::Request(TPreviewJob job) {
   {
     std::lock_guard guard(FLock);
     FPending.emplace(generation, std::move(job));
+    if (FControl) FControl->Cancel();  // its result would never be shown
   }
   FWake.notify_one();
   return generation;
 }
 
 void PreviewRenderer::Run() {
-  TRenderContext ctx;
+  TPreviewWorker state;
   for (;;) {
     std::pair<std::uint64_t, TPreviewJob> job;
+    auto control = std::make_shared<TRenderControl>();
     {
       std::unique_lock guard(FLock);
       FWake.wait(guard, [this] { return FStop || FPending.has_value(); });
       if (FStop) return;
       job = std::move(*FPending);
       FPending.reset();
+      FControl = control;
     }
-    std::shared_ptr<TPreviewResult> result = RenderOne(ctx, job.second);
+    std::shared_ptr<TPreviewResult> result = RenderOne(state, job.second, *control);
+    {
+      std::lock_guard guard(FLock);
+      FControl.reset();
+    }
     result->Generation = job.first;
     // Queued to this object's thread; dropped by Qt when the object is gone.
     QMetaObject::invokeMethod(

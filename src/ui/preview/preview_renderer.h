@@ -17,7 +17,7 @@
 
 #include "effects/frame_settings.h"
 #include "effects/text_settings.h"
-#include "engine/render_settings.h"
+#include "engine/render_job.h"
 #include "image/layers.h"
 #include "settings/messages.h"
 
@@ -59,8 +59,8 @@ class PreviewRenderer : public QObject {
   explicit PreviewRenderer(QObject* parent = nullptr);
   ~PreviewRenderer() override;
 
-  /// Queues a render; a request still waiting is dropped, and the result of any earlier
-  /// request is never delivered. Returns the request's generation.
+  /// Queues a render; a request still waiting is dropped, the render in hand is cancelled,
+  /// and the result of any earlier request is never delivered. Returns the request's generation.
   std::uint64_t Request(TPreviewJob job);
   /// True from a request until its result (or a newer one's) has been delivered.
   bool Busy() const { return FDelivered < FRequested; }
@@ -78,6 +78,7 @@ class PreviewRenderer : public QObject {
   std::mutex FLock;
   std::condition_variable FWake;
   std::optional<std::pair<std::uint64_t, TPreviewJob>> FPending;
+  std::shared_ptr<TRenderControl> FControl;  // the render in hand, cancelled by a newer request
   bool FStop = false;
   std::thread FThread;
 };
