@@ -97,7 +97,6 @@ int TConvertCommand::Run(const std::string& executable,
   batch.Jobs =
       Jobs > 0 ? Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   batch.StopOnError = false;
-  batch.NameFirst = true;
   batch.NeverReplaceSources = true;
   const TRunReport report =
       RunConversion(list, options, all.Recipe, store.Messages(), observer, batch);

@@ -4,9 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_session.h"
-#include "engine/file_ops.h"
-#include "engine/render.h"
-#include "engine/source_loader.h"
+#include "engine/batch_run.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
 
@@ -15,16 +13,46 @@ namespace fs = std::filesystem;
 namespace quillfen::cli {
 namespace {
 
-class TConsole : public TFrontEnd {
+// Prints each file's result as it is done: one line on standard output for a written file,
+// one on standard error for any other.
+class TRenderConsole : public TBatchObserver {
  public:
   void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+  void FileFinished(std::size_t, const TFileOutcome& f) override {
+    if (f.Kind == TFileOutcome::TKind::Written)
+      std::cout << f.Source << " -> " << f.Target << ": " << f.SizeText << ", " << f.NewSizeText
+                << ", " << f.QualityText << "\n";
+    else
+      std::cerr << "quillfen-cli: " << f.Source << ": " << OneLine(f.Message) << "\n";
+  }
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   return fs::exists(a, ec) && fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
+
+// -o names the one output; --out-dir names each after its source. An existing output is an
+// error unless --overwrite; a source is never its own output.
+class TRenderNamer : public TTargetNamer {
+ public:
+  explicit TRenderNamer(const TRenderCommand& command) : FCommand(command) {}
+  TNamed Name(const std::string& source) override {
+    const std::string target =
+        !FCommand.Output.empty()
+            ? FCommand.Output
+            : (fs::path(FCommand.OutputDir) / fs::path(source).stem()).string() + ".jpg";
+    if (SameFile(source, target)) throw Error(target + ": would replace its own source");
+    if (!FCommand.Overwrite && fs::exists(target))
+      throw Error(target + " exists (use --overwrite to replace it)");
+    return {target, ""};
+  }
+  bool ReplaceExisting() const override { return FCommand.Overwrite; }
+
+ private:
+  const TRenderCommand& FCommand;
+};
 
 }  // namespace
 
@@ -55,7 +83,6 @@ int TRenderCommand::Run(const std::string& executable,
 
   TCliSession session(executable, switches, Recipe);
   TfrmRessource& store = session.Store;
-  const TAllSettings& all = session.All;
 
   if (!OutputDir.empty()) {
     std::error_code ec;
@@ -64,38 +91,14 @@ int TRenderCommand::Run(const std::string& executable,
       throw Error("Cannot create the folder " + OutputDir + (ec ? ": " + ec.message() : ""));
   }
 
-  TConsole console;
-  TRenderWorker worker;
-  TRenderControl control;
-  TRenderJob job;
-  job.Recipe = all.Recipe.Render;
-  job.Frame = all.Recipe.Frame;
-  job.Text.Settings = all.Recipe.Text;
-  job.Messages = store.Messages();
-  job.Preview = false;
-  int failed = 0;
-  for (const std::string& file : Files) {
-    const std::string target =
-        !Output.empty() ? Output : (fs::path(OutputDir) / fs::path(file).stem()).string() + ".jpg";
-    try {
-      if (SameFile(file, target)) throw Error(target + ": would replace its own source");
-      if (!Overwrite && fs::exists(target))
-        throw Error(target + " exists (use --overwrite to replace it)");
-      job.Source = std::make_shared<const TSourcePicture>(
-          LoadSource(file, job.Messages, console, job.Recipe.InternalJPG));
-      const std::optional<TRenderResult> result = Render(job, worker, control);
-      if (!result) throw Error(file + ": not rendered");
-      WriteFileAtomically(target, result->Jpeg, Overwrite);
-      std::cout << file << " -> " << target << ": " << result->View.Bitmap.Width() << " x "
-                << result->View.Bitmap.Height() << ", " << result->SizeText << ", "
-                << result->QualityText << "\n";
-    } catch (const Error& e) {
-      ++failed;
-      std::cerr << "quillfen-cli: " << OneLine(e.what()) << "\n";
-    }
-  }
+  TRenderConsole console;
+  TRenderNamer namer(*this);
+  TBatchOptions batch;
+  batch.StopOnError = false;
+  const TRunReport report =
+      ConvertFiles(Files, namer, session.All.Recipe, store.Messages(), console, batch);
   store.Close();
-  return failed == 0 ? 0 : 1;
+  return report.Written == static_cast<int>(Files.size()) ? 0 : 1;
 }
 
 }  // namespace quillfen::cli

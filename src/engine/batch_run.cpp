@@ -1,15 +1,12 @@
 #include "engine/batch_run.h"
 
-#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <mutex>
-#include <thread>
+#include <new>
 
-#include "engine/fit_size.h"
-#include "engine/render.h"
-#include "engine/source_loader.h"
-#include "image/error.h"
+#include "engine/file_ops.h"
+#include "engine/render_ahead.h"
 
 namespace fs = std::filesystem;
 
@@ -18,224 +15,157 @@ namespace {
 
 using TKind = TFileOutcome::TKind;
 
-// One file of a run: its row, its source and, once named, its target.
-struct TJob {
-  std::size_t Index = 0;
-  std::string Source;
-  std::string Target;
-  bool Named = false;      // the target was given before the render
-  std::string SkipReason;  // set: not rendered at all
-};
-
-// The parts of a run that workers share, guarded by one mutex.
-class TRunState {
+// The observer shared by the run's threads: every call under one lock.
+class TSerialFrontEnd : public TRenderFrontEnd {
  public:
-  TRunState(TFileList& list, TBatchObserver& observer, std::size_t count)
-      : FList(list), FObserver(observer), FOutcomes(count), FDone(count, false) {}
+  explicit TSerialFrontEnd(TBatchObserver& observer) : FObserver(observer) {}
 
-  std::mutex Lock;
-  std::atomic<bool> Stop{false};
-  std::exception_ptr FirstError;
-  std::size_t FirstErrorIndex = SIZE_MAX;
-
-  TBatchObserver& Observer() { return FObserver; }
-  void Started(std::size_t index, const std::string& source) {
+  void ShowMessage(const std::string& text) override {
+    std::lock_guard guard(Lock);
+    FObserver.ShowMessage(text);
+  }
+  bool AskOverwrite(const std::string& path, const std::string& question) override {
+    std::lock_guard guard(Lock);
+    return FObserver.AskOverwrite(path, question);
+  }
+  void Started(std::size_t index, const std::string& source) override {
     std::lock_guard guard(Lock);
     FObserver.FileStarted(index, source);
   }
-  void SetRowSizes(std::size_t index, const TBitmap32& picture) {
-    std::lock_guard guard(Lock);
-    if (index < FList.Rows().size()) FList.SetRowSizes(index, picture);
-  }
-  void Finished(std::size_t index, TFileOutcome outcome) {
+  /// Reports the file and answers whether the run is to end after it.
+  bool Finished(std::size_t index, const TFileOutcome& outcome) {
     std::lock_guard guard(Lock);
     FObserver.FileFinished(index, outcome);
-    FOutcomes[index] = std::move(outcome);
-    FDone[index] = true;
-    if (FObserver.AbortRequested()) {
-      FAborted = true;
-      Stop = true;
-    }
+    return FObserver.AbortRequested();
   }
-  void Failed(std::size_t index, std::exception_ptr error) {
-    std::lock_guard guard(Lock);
-    if (index < FirstErrorIndex) {
-      FirstError = error;
-      FirstErrorIndex = index;
-    }
-    Stop = true;
-  }
-  TRunReport Report(const TMessageTable& messages) {
-    TRunReport report;
-    report.Aborted = FAborted;
-    for (std::size_t i = 0; i < FOutcomes.size(); ++i) {
-      if (!FDone[i]) continue;
-      const TFileOutcome& o = FOutcomes[i];
-      report.Written += o.Kind == TKind::Written;
-      report.Skipped += o.Kind == TKind::Skipped;
-      report.Failed += o.Kind == TKind::Failed;
-      report.Files.push_back(o);
-    }
-    report.FinalMessage =
-        messages.Format(FAborted ? TMessage::Str8 : TMessage::Str3, std::to_string(report.Written));
-    return report;
-  }
+
+  std::mutex Lock;
 
  private:
-  TFileList& FList;
   TBatchObserver& FObserver;
-  std::vector<TFileOutcome> FOutcomes;
-  std::vector<bool> FDone;
-  bool FAborted = false;
 };
 
-// Writes the rendered JPEG to its target through a temporary name in the target's folder,
-// creating missing folders. A failure is the file's outcome, never an exception.
-void WriteTarget(const TRenderWorker& worker, const TRenderResult& rendered,
-                 TFileOutcome& outcome) {
+std::string MessageOf(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "Not enough memory to convert this file";
+  return e.what();
+}
+
+// Writes the rendered JPEG to its target, creating missing folders. A failure is the file's
+// outcome, never an exception.
+void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TFileOutcome& outcome) {
   std::error_code ec;
   const fs::path folder = fs::path(outcome.Target).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   try {
-    WriteFileAtomically(outcome.Target, rendered.Jpeg);
-    outcome.Kind = TKind::Written;
-    outcome.OutputBytes = static_cast<std::int64_t>(rendered.Jpeg.size());
-  } catch (const Error& e) {
+    WriteFileAtomically(outcome.Target, file.Jpeg, namer.ReplaceExisting());
+  } catch (const std::exception& e) {
     outcome.Kind = TKind::Failed;
-    outcome.Message = e.what();
+    outcome.Message = MessageOf(e);
+    return;
   }
-  fs::remove(worker.TempFileName(), ec);
+  outcome.Kind = TKind::Written;
+  outcome.OutputBytes = static_cast<std::int64_t>(file.Jpeg.size());
+  namer.Written(outcome.Source, outcome.Target);
 }
 
-// Loads, renders and writes one file. Errors of the load and the render are thrown; the
-// target comes from `name` (called after the render) unless the job was named before.
-template <class NameFn>
-TFileOutcome ConvertFile(TRenderWorker& worker, const TRenderRecipe& recipe,
-                         const TMessageTable& messages, const TJob& job, TRunState& state,
-                         NameFn&& name) {
+// Names and writes one rendered file. Its error, or an error of its naming, is thrown with
+// `stopOnError` and is the outcome otherwise.
+TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTargetNamer& namer,
+                    TSerialFrontEnd& frontEnd, bool stopOnError) {
   TFileOutcome outcome;
-  outcome.Source = job.Source;
-  outcome.Target = job.Target;
-  outcome.InputBytes = FileSizeOf(job.Source);
-  if (!job.SkipReason.empty()) {
-    outcome.Kind = TKind::Skipped;
-    outcome.Message = job.SkipReason;
+  outcome.Source = source;
+  outcome.InputBytes = file.InputBytes;
+  outcome.SourceSizeText = file.SourceSizeText;
+  try {
+    if (file.Error) std::rethrow_exception(file.Error);
+    if (!file.Loaded) {
+      outcome.Kind = TKind::Skipped;
+      outcome.Message = "not a picture this program reads";
+      return outcome;
+    }
+    outcome.SizeText = file.SizeText;
+    outcome.NewSizeText = file.NewSizeText;
+    outcome.QualityText = file.QualityText;
+    outcome.Quality = file.Quality;
+    TTargetNamer::TNamed named;
+    {
+      std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
+      named = namer.Name(source);
+    }
+    if (named.Target.empty()) {
+      outcome.Kind = TKind::Skipped;
+      outcome.Message = named.SkipReason;
+      return outcome;
+    }
+    outcome.Target = named.Target;
+  } catch (const std::exception& e) {
+    if (stopOnError) throw;
+    outcome.Kind = TKind::Failed;
+    outcome.Message = MessageOf(e);
     return outcome;
   }
-  TRenderJob render;
-  render.Source = std::make_shared<const TSourcePicture>(
-      LoadSource(job.Source, messages, state.Observer(), recipe.Render.InternalJPG));
-  if (render.Source->Empty()) throw Error(job.Source + "\rcould not be loaded");
-  state.SetRowSizes(job.Index, render.Source->Picture);
-  render.Recipe = recipe.Render;
-  render.Frame = recipe.Frame;
-  render.Text.Settings = recipe.Text;
-  render.Messages = messages;
-  render.Preview = false;
-  TRenderControl control;
-  const std::optional<TRenderResult> rendered = Render(render, worker, control);
-  if (!rendered) throw Error(job.Source + "\rcould not be loaded");
-  outcome.SizeText = std::to_string(rendered->View.Bitmap.Width()) + " x " +
-                     std::to_string(rendered->View.Bitmap.Height());
-  outcome.NewSizeText = rendered->SizeText;
-  outcome.Quality = rendered->Quality;
-  if (!job.Named) outcome.Target = name();
-  if (outcome.Target.empty()) {
-    outcome.Kind = TKind::Skipped;
-    outcome.Message = "not replaced";
-    return outcome;
-  }
-  WriteTarget(worker, *rendered, outcome);
+  WriteTarget(file, namer, outcome);
   return outcome;
 }
 
-// Gives every job its target in list order, asking the overwrite questions in that order.
-// A name given twice in one run counts as existing for the later file; when that one may
-// replace it, the earlier file is not written at all, so the end result is the same as
-// writing both in turn.
-void NameAll(std::vector<TJob>& jobs, TConvertOptions& options, TBatchObserver& observer,
-             const TMessageTable& messages, bool neverReplaceSources) {
-  std::vector<std::pair<std::string, std::size_t>> given;  // normalised target -> job
-  for (TJob& job : jobs) {
-    const std::string target = options.AssignTargetFileName(job.Source);
-    const std::string key = fs::absolute(target).lexically_normal().string();
-    auto earlier =
-        std::find_if(given.begin(), given.end(), [&](const auto& g) { return g.first == key; });
-    std::string confirmed;
-    if (neverReplaceSources && CheckTarget(job.Source, target) == TTargetState::IsSource) {
-      job.Named = true;
-      job.SkipReason = target + " is the source itself; not replaced";
-      continue;
-    }
-    if (earlier != given.end()) {
-      if (observer.AskOverwrite(target, messages.Format(TMessage::Str5, target))) {
-        confirmed = target;
-        jobs[earlier->second].SkipReason = "replaced by " + job.Source + " in this run";
-        earlier->second = job.Index;
-      }
-    } else {
-      confirmed = TConvertOptions::ConfirmTarget(job.Source, target, observer, messages);
-      if (!confirmed.empty()) given.emplace_back(key, job.Index);
-    }
-    job.Named = true;
-    job.Target = confirmed;
-    if (confirmed.empty()) job.SkipReason = target + " exists; not replaced";
+// Forwards to the caller's observer and fills the list's columns as files finish.
+class TListObserver : public TBatchObserver {
+ public:
+  TListObserver(TFileList& list, TBatchObserver& inner) : FList(list), FInner(inner) {}
+  void ShowMessage(const std::string& text) override { FInner.ShowMessage(text); }
+  bool AskOverwrite(const std::string& path, const std::string& question) override {
+    return FInner.AskOverwrite(path, question);
   }
-}
+  void FileStarted(std::size_t index, const std::string& source) override {
+    FInner.FileStarted(index, source);
+  }
+  void FileFinished(std::size_t index, const TFileOutcome& outcome) override {
+    if (!outcome.SourceSizeText.empty() && index < FList.Rows().size())
+      FList.SetRowSizes(index, outcome.SourceSizeText, outcome.InputBytes);
+    FInner.FileFinished(index, outcome);
+  }
+  bool AbortRequested() override { return FInner.AbortRequested(); }
 
-void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRecipe& recipe,
-             const TMessageTable& messages, TRunState& state, const TBatchOptions& batch) {
-  std::atomic<std::size_t> next{0};
-  auto worker = [&] {
-    TRenderWorker renderWorker;
-    while (!state.Stop) {
-      const std::size_t i = next++;
-      if (i >= jobs.size()) return;
-      const TJob& job = jobs[i];
-      state.Started(job.Index, job.Source);
-      try {
-        auto name = [&] {
-          std::lock_guard guard(state.Lock);
-          return options.GetTargetFileName(job.Source, state.Observer(), messages);
-        };
-        state.Finished(job.Index, ConvertFile(renderWorker, recipe, messages, job, state, name));
-      } catch (const std::exception& e) {
-        if (batch.StopOnError) {
-          state.Failed(job.Index, std::current_exception());
-          return;
-        }
-        TFileOutcome failed;
-        failed.Source = job.Source;
-        failed.Target = job.Target;
-        failed.Message = e.what();
-        state.Finished(job.Index, std::move(failed));
-      }
-    }
-  };
-  const int jobsWanted = batch.NameFirst ? std::max(batch.Jobs, 1) : 1;
-  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(jobsWanted),
-                                                  std::max<std::size_t>(jobs.size(), 1));
-  if (count == 1) {
-    worker();
-    return;
-  }
-  std::vector<std::jthread> threads;
-  for (std::size_t t = 0; t < count; ++t) threads.emplace_back(worker);
-}
+ private:
+  TFileList& FList;
+  TBatchObserver& FInner;
+};
 
 }  // namespace
+
+TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,
+                        const TRenderRecipe& recipe, const TMessageTable& messages,
+                        TBatchObserver& observer, const TBatchOptions& batch) {
+  TSerialFrontEnd frontEnd(observer);
+  TRunReport report;
+  {
+    TRenderAhead ahead(sources, recipe, messages, frontEnd, batch.Jobs);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      const TFileOutcome outcome =
+          Commit(sources[i], ahead.Take(i), namer, frontEnd, batch.StopOnError);
+      report.Written += outcome.Kind == TKind::Written;
+      report.Skipped += outcome.Kind == TKind::Skipped;
+      report.Failed += outcome.Kind == TKind::Failed;
+      report.Files.push_back(outcome);
+      if (frontEnd.Finished(i, outcome)) {
+        report.Aborted = true;
+        break;
+      }
+    }
+  }  // the renders ahead of an early end are cancelled and dropped here
+  report.FinalMessage = messages.Format(report.Aborted ? TMessage::Str8 : TMessage::Str3,
+                                        std::to_string(report.Written));
+  return report;
+}
 
 TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRenderRecipe& recipe,
                          const TMessageTable& messages, TBatchObserver& observer,
                          const TBatchOptions& batch) {
-  std::vector<TJob> jobs;
-  for (std::size_t i = 0; i < list.Rows().size(); ++i)
-    jobs.push_back(TJob{i, list.Rows()[i].Caption, "", false, ""});
-  TRunState state(list, observer, jobs.size());
-  if (batch.NameFirst) NameAll(jobs, options, observer, messages, batch.NeverReplaceSources);
-  RunJobs(jobs, options, recipe, messages, state, batch);
-  if (state.FirstError) std::rethrow_exception(state.FirstError);
-  return state.Report(messages);
+  std::vector<std::string> sources;
+  for (const TListRow& row : list.Rows()) sources.push_back(row.Caption);
+  TListObserver listObserver(list, observer);
+  TConvertNamer namer(options, listObserver, messages, batch.NeverReplaceSources);
+  return ConvertFiles(sources, namer, recipe, messages, listObserver, batch);
 }
 
 }  // namespace quillfen

@@ -1,4 +1,6 @@
-// The batch run: every file of the list loaded, rendered in final mode, named and written.
+// The conversion of a list of files: each file loaded, rendered in final mode, named, written
+// and dated, in list order. The desktop program's batch run, the command line's `convert` and
+// its `render` all go through here.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +12,12 @@
 #include "engine/file_list.h"
 #include "engine/front_end.h"
 #include "engine/render_settings.h"
+#include "engine/target_namer.h"
 #include "naming/convert_options.h"
 
 namespace quillfen {
 
-/// What a run renders with: the recipe and the decorations' options. Each worker takes a
-/// copy into its own render context.
+/// What a run renders with: the recipe and the decorations' options.
 struct TRenderRecipe {
   TRenderSettings Render;
   TFrameSettings Frame;
@@ -31,15 +33,17 @@ struct TFileOutcome {
   std::string Message;  ///< why it was skipped or failed
   std::int64_t InputBytes = 0;
   std::int64_t OutputBytes = 0;
-  std::string SizeText;     ///< "800 x 533" of the written picture
-  std::string NewSizeText;  ///< "123.45 KB"
+  std::string SourceSizeText;  ///< "3000 x 2000" of the loaded source; empty when none
+  std::string SizeText;        ///< "800 x 533" of the written picture
+  std::string NewSizeText;     ///< "123.45 KB"
+  std::string QualityText;     ///< "85%"
   int Quality = 0;
 };
 
 struct TRunReport {
   int Written = 0, Skipped = 0, Failed = 0;
   bool Aborted = false;
-  std::vector<TFileOutcome> Files;  ///< in list order; files never started are absent
+  std::vector<TFileOutcome> Files;  ///< in list order; files never finished are absent
   std::string FinalMessage;         ///< Str3, or Str8 after an abort, with the count
 };
 
@@ -49,29 +53,35 @@ class TBatchObserver : public TFrontEnd {
  public:
   virtual void FileStarted(std::size_t /*index*/, const std::string& /*source*/) {}
   virtual void FileFinished(std::size_t /*index*/, const TFileOutcome& /*outcome*/) {}
-  /// Looked at after each file: true ends the run once the files in hand are done.
+  /// Looked at after each file: true ends the run after that file.
   virtual bool AbortRequested() { return false; }
 };
 
 struct TBatchOptions {
-  /// Workers rendering at once. Names are still given in list order before any file is
-  /// written, so every value writes the same bytes to the same names.
+  /// Files rendered at once. Names, writes and the counter still follow list order one file
+  /// at a time, so every value gives the same names, counter and bytes.
   int Jobs = 1;
   /// Stop at the first error (the desktop program) or report it and go on (the command line).
   bool StopOnError = true;
-  /// Name every file before rendering any (needed for Jobs > 1). Off: each file is named
-  /// after its render, as the desktop program's run does, so its overwrite question comes
-  /// when that file is ready.
-  bool NameFirst = false;
   /// Skip a file whose target is its own source instead of asking (a blanket "yes" of an
-  /// unattended run must not compress the originals in place). Only with NameFirst.
+  /// unattended run must not compress the originals in place).
   bool NeverReplaceSources = false;
 };
 
-/// Converts every row of `list`, top to bottom. Fills the rows' "Size" and "KB" columns.
-/// With StopOnError an error of a load, render or naming ends the run and is thrown after
-/// the files before it are complete; a failed copy never stops the run. The final message
+/// Converts `sources` in order: loads and renders each (up to `batch.Jobs` at once), then, in
+/// list order, names it through `namer`, writes it (creating missing folders) and tells the
+/// namer. Any std::exception of a file's load, render or naming is that file's error: with
+/// StopOnError it ends the run and is thrown once the files before it are complete; otherwise
+/// the file is reported as failed and the run goes on. A failed write never stops the run.
+/// A file whose source gives no picture (unknown extension) is skipped. The final message
 /// is in the report; showing it is the caller's business.
+TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,
+                        const TRenderRecipe& recipe, const TMessageTable& messages,
+                        TBatchObserver& observer, const TBatchOptions& batch = {});
+
+/// The batch run over every row of `list`, top to bottom, named by `options` (its counter
+/// advances only for files that were rendered; with KeepFileDate each written file gets its
+/// source's date). Fills the rows' "Size" and "KB" columns as files finish.
 TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRenderRecipe& recipe,
                          const TMessageTable& messages, TBatchObserver& observer,
                          const TBatchOptions& batch = {});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/fit_size.h"
 #include "engine/source_loader.h"
 #include "settings/ini_file.h"
 
@@ -45,11 +44,10 @@ std::optional<std::size_t> TFileList::FirstSelected() const {
   return std::nullopt;
 }
 
-void TFileList::SetRowSizes(std::size_t row, const TBitmap32& source) {
+void TFileList::SetRowSizes(std::size_t row, const std::string& sizeText, std::int64_t fileBytes) {
   TListRow& r = FRows.at(row);
-  r.SizeText = std::to_string(source.Width()) + " x " + std::to_string(source.Height());
-  r.KBText = FormatDecimal(static_cast<double>(FileSizeOf(r.Caption)) / 1024.0, 2,
-                           TNumberFormat::User(), true);
+  r.SizeText = sizeText;
+  r.KBText = FormatDecimal(static_cast<double>(fileBytes) / 1024.0, 2, TNumberFormat::User(), true);
 }
 
 }  // namespace quillfen

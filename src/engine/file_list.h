@@ -2,11 +2,10 @@
 // size once it has been shown or converted.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "image/bitmap32.h"
 
 namespace quillfen {
 
@@ -34,8 +33,9 @@ class TFileList {
   /// The selected row nearest the top, if any.
   std::optional<std::size_t> FirstSelected() const;
 
-  /// Fills a row's "Size" and "KB" columns from the loaded picture and the file.
-  void SetRowSizes(std::size_t row, const TBitmap32& source);
+  /// Fills a row's "Size" and "KB" columns: the loaded picture's size ("3000 x 2000") and
+  /// the file's size in bytes.
+  void SetRowSizes(std::size_t row, const std::string& sizeText, std::int64_t fileBytes);
 
   std::vector<TListRow>& Rows() { return FRows; }
   const std::vector<TListRow>& Rows() const { return FRows; }

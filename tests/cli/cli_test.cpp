@@ -1,6 +1,7 @@
 // quillfen-cli run as a user runs it: a real process, real files, its output and exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "codec/jpeg_codec.h"
@@ -137,6 +138,75 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
   r = Run("convert " + ShellQuote(a) + " --prefix '' --overwrite");
   EXPECT_NE(r.Output.find("is the source itself"), std::string::npos) << r.Output;
   EXPECT_EQ(test::ReadFile(a), before);
+}
+
+TEST_F(Cli, ConvertNumbersOnlyConvertedFilesAndKeepsTheSourcesDate) {
+  test::WriteFile((home / "Quillfen.ini").string(),
+                  "[Destination]\nNameCounter=1\nNumberName=n_#\nStartCounting=0\n");
+  const std::string a = Photo(40, 30, "a.jpg"), c = Photo(30, 40, "c.jpg");
+  test::WriteFile(dir.File("b.jpg"), "not a picture");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(a, old);
+  fs::last_write_time(c, old);
+  const std::string out = dir.File("out");
+  const auto r = Run("convert " + ShellQuote(a) + " " + ShellQuote(dir.File("b.jpg")) + " " +
+                     ShellQuote(c) + " --out-dir " + ShellQuote(out) + " --jobs 2 --keep-date");
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_NE(r.Output.find("2 written, 0 skipped, 1 failed"), std::string::npos) << r.Output;
+  EXPECT_EQ(fs::last_write_time(out + "/n_0.jpg"), old);
+  EXPECT_EQ(fs::last_write_time(out + "/n_1.jpg"), old);
+  EXPECT_FALSE(fs::exists(out + "/n_2.jpg"));
+  EXPECT_NE(test::ReadFile((home / "Quillfen.ini").string()).find("StartCounting=2"),
+            std::string::npos);
+}
+
+// An 8-bit run-length BMP whose header announces width x height pixels, with no runs at all:
+// a few bytes that ask for width * height * 4 bytes of picture.
+std::string EmptyRleBmp(std::uint32_t width, std::uint32_t height) {
+  std::string bytes = "BM";
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    bytes += static_cast<char>(v & 0xFF);
+    bytes += static_cast<char>(v >> 8);
+  };
+  u32(14 + 40 + 4 + 2);  // file size
+  u32(0);
+  u32(14 + 40 + 4);  // pixels after one palette entry
+  u32(40);
+  u32(width);
+  u32(height);
+  u16(1);
+  u16(8);
+  u32(1);  // RLE8
+  u32(2);
+  u32(2835);
+  u32(2835);
+  u32(1);  // one palette entry
+  u32(0);
+  u32(0x00FFFFFF);
+  bytes += std::string("\0\1", 2);  // end of bitmap
+  return bytes;
+}
+
+TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
+#else
+  // 15000 x 15000 pixels need 900 MB; the process may have 500 MB.
+  test::WriteFile(dir.File("huge.bmp"), EmptyRleBmp(15000, 15000));
+  const std::string good = Photo(60, 40, "good.jpg");
+  const std::string out = dir.File("out");
+  const auto r =
+      RunCommand("ulimit -v 500000; QUILLFEN_HOME=" + ShellQuote(home.string()) + " " +
+                 ShellQuote(QUILLFEN_CLI_PATH) + " render " + ShellQuote(dir.File("huge.bmp")) +
+                 " " + ShellQuote(good) + " --out-dir " + ShellQuote(out) + " </dev/null");
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_NE(r.Output.find("huge.bmp: Not enough memory"), std::string::npos) << r.Output;
+  EXPECT_TRUE(fs::exists(out + "/good.jpg")) << r.Output;
+  EXPECT_FALSE(fs::exists(out + "/huge.jpg"));
+#endif
 }
 
 TEST_F(Cli, HelpAndVersion) {

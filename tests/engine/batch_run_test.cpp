@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "codec/jpeg_codec.h"
@@ -116,7 +118,6 @@ TEST_F(BatchRun, DeletedSourceStopsTheDesktopRunButNotTheCommandLine) {
   TConvertOptions going(IntoFolder(dir.File("go")));
   TBatchOptions batch;
   batch.StopOnError = false;
-  batch.NameFirst = true;
   const TRunReport report = RunConversion(list, going, recipe, messages, observer, batch);
   EXPECT_EQ(report.Written, 2);
   ASSERT_EQ(report.Failed, 1);
@@ -132,14 +133,86 @@ TEST_F(BatchRun, SameNameTwiceInOneRunAsksAndKeepsTheLaterFile) {
   TConvertOptions options(IntoFolder(dir.File("out")));
   observer.Answer = true;
   TBatchOptions batch;
-  batch.NameFirst = true;
   batch.Jobs = 2;
   const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
-  EXPECT_EQ(observer.Questions.size(), 1u);
-  EXPECT_EQ(report.Written, 1);
+  // The first file is written before the second is named, so the second meets it.
+  EXPECT_EQ(observer.Questions, (std::vector<std::string>{dir.File("out/comp_a.jpg")}));
+  EXPECT_EQ(report.Written, 2);
   TBitmap32 written;
   LoadJpegFile(written, dir.File("out/comp_a.jpg"));
   EXPECT_EQ(written.Width(), 17);
+}
+
+// The counter numbers files after their render, in list order: a run that ends early and a
+// file that fails leave no gap in the names, and rendering two at once changes nothing.
+TEST_F(BatchRun, CounterNumbersOnlyTheFilesDoneAndStoresTheNextNumber) {
+  struct TCase {
+    const char* Name;
+    int Files;
+    std::size_t AbortAfter;
+    int Broken;  // index of a file that cannot be decoded, or -1
+    std::vector<std::string> Written;
+    int Stored;
+  };
+  const TCase cases[] = {
+      {"interrupted", 9, 3, -1, {"n_0.jpg", "n_1.jpg", "n_2.jpg"}, 3},
+      {"failing", 3, SIZE_MAX, 1, {"n_0.jpg", "n_1.jpg"}, 2},
+  };
+  for (const TCase& c : cases) {
+    for (const int jobs : {1, 2}) {
+      const std::string tag = std::string(c.Name) + std::to_string(jobs);
+      TFileList files;
+      for (int i = 0; i < c.Files; ++i) {
+        const std::string name = dir.File(tag + "_" + std::to_string(i) + ".jpg");
+        if (i == c.Broken)
+          test::WriteFile(name, "not a picture");
+        else
+          SaveJpegFile(TBitmap32(20 + i, 10, 0xFF336699), name, 90);
+        files.AddFiles({name});
+      }
+      TConvertSettings s = IntoFolder(dir.File(tag));
+      s.NamePrefix = false;
+      s.NameCounter = true;
+      s.NumberName = "n_#";
+      TConvertOptions options(s);
+      ScriptedObserver quiet;
+      quiet.AbortAfter = c.AbortAfter;
+      TBatchOptions batch;
+      batch.Jobs = jobs;
+      batch.StopOnError = false;
+      const TRunReport report = RunConversion(files, options, recipe, messages, quiet, batch);
+      std::vector<std::string> written;
+      for (const auto& e : fs::directory_iterator(dir.File(tag)))
+        written.push_back(e.path().filename().string());
+      std::sort(written.begin(), written.end());
+      EXPECT_EQ(written, c.Written) << tag;
+      EXPECT_EQ(options.Settings().StartCounting, c.Stored) << tag;
+      EXPECT_EQ(report.Written, static_cast<int>(c.Written.size())) << tag;
+      // The file after the broken one takes the broken one's number.
+      if (c.Broken >= 0) {
+        TBitmap32 last;
+        LoadJpegFile(last, dir.File(tag + "/n_1.jpg"));
+        EXPECT_EQ(last.Width(), 20 + c.Files - 1) << tag;
+      }
+    }
+  }
+}
+
+TEST_F(BatchRun, KeepFileDateGivesEveryOutputItsSourcesTime) {
+  const auto sources = MakeSources(2);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  for (const auto& source : sources) fs::last_write_time(source, old);
+  for (const bool keep : {true, false}) {
+    TConvertSettings s = IntoFolder(dir.File(keep ? "kept" : "fresh"));
+    s.KeepFileDate = keep;
+    TConvertOptions options(s);
+    ASSERT_EQ(RunConversion(list, options, recipe, messages, observer).Written, 2);
+    for (const char* name : {"comp_a.jpg", "comp_b.jpg"}) {
+      const auto written =
+          fs::last_write_time(dir.File(std::string(keep ? "kept/" : "fresh/") + name));
+      EXPECT_EQ(written == old, keep) << name;
+    }
+  }
 }
 
 TEST_F(BatchRun, ParallelRunWritesTheSameBytesToTheSameNames) {
@@ -160,7 +233,6 @@ TEST_F(BatchRun, ParallelRunWritesTheSameBytesToTheSameNames) {
     TConvertOptions options(s);
     TBatchOptions batch;
     batch.Jobs = jobs;
-    batch.NameFirst = true;
     batch.StopOnError = false;
     const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
     EXPECT_EQ(report.Written, static_cast<int>(photos.size()));

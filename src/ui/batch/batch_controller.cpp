@@ -93,7 +93,6 @@ void BatchController::Work(std::vector<std::string> files, TConvertOptions optio
     TBatchOptions batch;
     batch.Jobs = 1;
     batch.StopOnError = true;
-    batch.NameFirst = false;
     const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
     end.Aborted = report.Aborted;
     end.Written = report.Written;

@@ -1,0 +1,118 @@
+#include "engine/render_ahead.h"
+
+#include <filesystem>
+
+#include "engine/batch_run.h"
+#include "engine/render.h"
+#include "engine/source_loader.h"
+
+namespace quillfen {
+namespace {
+
+std::string SizeOf(const TBitmap32& picture) {
+  return std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
+}
+
+}  // namespace
+
+TRenderAhead::TRenderAhead(const std::vector<std::string>& sources, const TRenderRecipe& recipe,
+                           const TMessageTable& messages, TRenderFrontEnd& frontEnd, int jobs)
+    : FSources(sources),
+      FRecipe(recipe),
+      FMessages(messages),
+      FFrontEnd(frontEnd),
+      FDone(sources.size()) {
+  const std::size_t workers = std::min(static_cast<std::size_t>(std::max(jobs, 1)), sources.size());
+  if (workers <= 1) return;  // rendered on the caller's thread
+  FAhead = 2 * workers;
+  for (std::size_t w = 0; w < workers; ++w) FControls.push_back(std::make_unique<TRenderControl>());
+  for (std::size_t w = 0; w < workers; ++w)
+    FThreads.emplace_back([this, control = FControls[w].get()] { Work(*control); });
+}
+
+TRenderAhead::~TRenderAhead() {
+  Stop();
+  for (std::thread& thread : FThreads) thread.join();
+}
+
+void TRenderAhead::Stop() {
+  {
+    std::lock_guard guard(FLock);
+    FStopping = true;
+    for (const auto& control : FControls) control->Cancel();
+  }
+  FChanged.notify_all();
+}
+
+TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
+                                      TRenderControl& control) {
+  const std::string& path = FSources[index];
+  FFrontEnd.Started(index, path);
+  TRenderedFile file;
+  try {
+    TRenderJob job;
+    job.Source = std::make_shared<const TSourcePicture>(
+        LoadSource(path, FMessages, FFrontEnd, FRecipe.Render.InternalJPG));
+    file.InputBytes = job.Source->FileSize;
+    if (job.Source->Empty()) return file;
+    file.SourceSizeText = SizeOf(job.Source->Picture);
+    job.Recipe = FRecipe.Render;
+    job.Frame = FRecipe.Frame;
+    job.Text.Settings = FRecipe.Text;
+    job.Messages = FMessages;
+    job.Preview = false;
+    std::optional<TRenderResult> result = Render(job, worker, control);
+    // The JPEG is written from memory; the temporary file has served its purpose.
+    std::error_code ec;
+    std::filesystem::remove(worker.TempFileName(), ec);
+    if (!result) return file;  // cancelled: the run is stopping and never takes this file
+    file.Loaded = true;
+    file.Jpeg = std::move(result->Jpeg);
+    file.SizeText = SizeOf(result->View.Bitmap);
+    file.NewSizeText = std::move(result->SizeText);
+    file.QualityText = std::move(result->QualityText);
+    file.Quality = result->Quality;
+  } catch (...) {
+    file.Error = std::current_exception();
+  }
+  return file;
+}
+
+void TRenderAhead::Work(TRenderControl& control) {
+  TRenderWorker worker;
+  for (;;) {
+    std::size_t index = 0;
+    {
+      std::unique_lock guard(FLock);
+      FChanged.wait(guard, [this] {
+        return FStopping || FNext >= FSources.size() || FNext < FTaken + FAhead;
+      });
+      if (FStopping || FNext >= FSources.size()) return;
+      index = FNext++;
+    }
+    TRenderedFile file = RenderOne(index, worker, control);
+    {
+      std::lock_guard guard(FLock);
+      FDone[index] = std::move(file);
+    }
+    FChanged.notify_all();
+  }
+}
+
+TRenderedFile TRenderAhead::Take(std::size_t index) {
+  if (FThreads.empty()) {
+    if (!FInline) FInline = std::make_unique<TRenderWorker>();
+    TRenderControl control;
+    return RenderOne(index, *FInline, control);
+  }
+  std::unique_lock guard(FLock);
+  FChanged.wait(guard, [&] { return FDone[index].has_value(); });
+  TRenderedFile file = std::move(*FDone[index]);
+  FDone[index].reset();
+  FTaken = index + 1;
+  guard.unlock();
+  FChanged.notify_all();
+  return file;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,52 @@
+// How a conversion gives each rendered file its target: the naming object of a batch run,
+// or the fixed rule of a one-off render.
+#pragma once
+
+#include <string>
+
+#include "engine/front_end.h"
+#include "naming/convert_options.h"
+#include "settings/messages.h"
+
+namespace quillfen {
+
+/// Names each rendered file and learns when it was written. A conversion calls it in list
+/// order from one thread, and only for files that were rendered: a file that failed takes
+/// no name (and no number of a counter).
+class TTargetNamer {
+ public:
+  virtual ~TTargetNamer() = default;
+
+  /// The path to write, or an empty Target with the reason the file is skipped.
+  struct TNamed {
+    std::string Target;
+    std::string SkipReason;
+  };
+  /// Names the file rendered from `source`. May ask the user; throws Error for a file that
+  /// cannot be named, which is that file's error.
+  virtual TNamed Name(const std::string& source) = 0;
+  /// Whether the write may replace a file at the target (the namer has agreed to it).
+  virtual bool ReplaceExisting() const { return true; }
+  /// After `target` has been written completely.
+  virtual void Written(const std::string& /*source*/, const std::string& /*target*/) {}
+};
+
+/// The naming object of a batch run as a namer: the options' rule and counter, the overwrite
+/// question through `frontEnd`, and the source's date on the written file.
+class TConvertNamer : public TTargetNamer {
+ public:
+  /// With `neverReplaceSources` a target that is the source itself is skipped without a
+  /// question (an unattended "yes to all" must not compress the originals in place).
+  TConvertNamer(TConvertOptions& options, TFrontEnd& frontEnd, const TMessageTable& messages,
+                bool neverReplaceSources);
+  TNamed Name(const std::string& source) override;
+  void Written(const std::string& source, const std::string& target) override;
+
+ private:
+  TConvertOptions& FOptions;
+  TFrontEnd& FFrontEnd;
+  const TMessageTable& FMessages;
+  bool FNeverReplaceSources;
+};
+
+}  // namespace quillfen
