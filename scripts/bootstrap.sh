@@ -10,8 +10,10 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-liberation fonts-dejavu-core
   fonts-noto-color-emoji
-  # Lab pictures to sRGB
+  # colour profiles: Lab pictures and profiled sources to sRGB
   liblcms2-dev
+  # HEIF/HEIC and AVIF (libheif with its HEVC and AV1 decoders), WebP, JPEG XL
+  libheif-dev libheif1 libde265-0 libdav1d6 libwebp-dev libjxl-dev
   # command line
   libcli11-dev
   # desktop program
@@ -20,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # test oracles (tests and benchmarks only)
   imagemagick libimage-exiftool-perl libjpeg-turbo-progs bc
+  libheif-examples webp libjxl-tools libavif-bin liblcms2-utils
   # the desktop program's real-window tests
   xvfb xauth xdotool
 )

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "formats/picture_loader.h"
 #include "image/bitmap32.h"
@@ -17,8 +18,13 @@ using TByteSpan = std::span<const std::uint8_t>;
 
 /// The name used in messages and the limits of one decode.
 struct TDecodeContext {
+  explicit TDecodeContext(std::string name, std::int64_t maxPixels = kMaxPixels)
+      : Name(std::move(name)), MaxPixels(maxPixels) {}
+
   std::string Name;
   std::int64_t MaxPixels = kMaxPixels;
+  /// Where a decoder reports the profile, EXIF block and orientation it found.
+  mutable TPictureInfo Info;
 };
 
 /// The error every decoder raises: "Cannot read picture <name>: <what>".
@@ -35,6 +41,9 @@ TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context);
 TBitmap32 DecodeTiff(TByteSpan data, const TDecodeContext& context);
 TBitmap32 DecodePsd(TByteSpan data, const TDecodeContext& context);
 TBitmap32 DecodePsp(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodeHeif(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodeWebp(TByteSpan data, const TDecodeContext& context);
+TBitmap32 DecodeJxl(TByteSpan data, const TDecodeContext& context);
 
 /// The pixel size a JPEG stream's frame header announces, read without decoding, so that the
 /// size guard applies to JPEG as well. Throws Error when no frame header is found.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "codec/jpeg_codec.h"
+#include "colour/icc_jpeg.h"
 #include "formats/decoder.h"
 #include "image/file_io.h"
 
@@ -24,6 +25,7 @@ TBitmap32 DecodeJpeg(TByteSpan data, const TDecodeContext& context) {
   formats::CheckDecodeSize(context, size.Width, size.Height);
   TBitmap32 picture;
   DecodeJpegBytes(picture, TJpegBytes(data.begin(), data.end()), context.Name);
+  context.Info.IccProfile = ReadJpegIccProfile(data);
   return picture;
 }
 
@@ -33,13 +35,16 @@ struct TDecoderEntry {
 };
 
 // Every decoder the program has, by format.
-constexpr std::array<TDecoderEntry, 6> kDecoders{{
+constexpr std::array<TDecoderEntry, 9> kDecoders{{
     {TPictureFormat::Jpeg, &DecodeJpeg},
     {TPictureFormat::Bmp, &formats::DecodeBmp},
     {TPictureFormat::Png, &formats::DecodePng},
     {TPictureFormat::Tiff, &formats::DecodeTiff},
     {TPictureFormat::Psd, &formats::DecodePsd},
     {TPictureFormat::Psp, &formats::DecodePsp},
+    {TPictureFormat::Heif, &formats::DecodeHeif},
+    {TPictureFormat::Webp, &formats::DecodeWebp},
+    {TPictureFormat::Jxl, &formats::DecodeJxl},
 }};
 
 struct TExtensionEntry {
@@ -48,7 +53,7 @@ struct TExtensionEntry {
 };
 
 // The extensions this program reads, in upper case.
-constexpr std::array<TExtensionEntry, 12> kExtensions{{
+constexpr std::array<TExtensionEntry, 18> kExtensions{{
     {".JPG", TPictureFormat::Jpeg},
     {".JPEG", TPictureFormat::Jpeg},
     {".JPE", TPictureFormat::Jpeg},
@@ -61,6 +66,12 @@ constexpr std::array<TExtensionEntry, 12> kExtensions{{
     {".PDD", TPictureFormat::Psd},
     {".PSP", TPictureFormat::Psp},
     {".PSPIMAGE", TPictureFormat::Psp},
+    {".HEIC", TPictureFormat::Heif},
+    {".HEIF", TPictureFormat::Heif},
+    {".HIF", TPictureFormat::Heif},
+    {".AVIF", TPictureFormat::Heif},
+    {".WEBP", TPictureFormat::Webp},
+    {".JXL", TPictureFormat::Jxl},
 }};
 
 std::string UpperAscii(std::string text) {
@@ -101,20 +112,33 @@ std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extens
 
 void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,
                    TBitmap32& target, const TDecodeOptions& options) {
-  const TDecodeContext context{name, options.MaxPixels};
+  TPictureInfo info;
+  DecodePicture(format, data, name, target, options, info);
+}
+
+void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,
+                   TBitmap32& target, const TDecodeOptions& options, TPictureInfo& info) {
+  const TDecodeContext context(name, options.MaxPixels);
   const auto entry = std::find_if(kDecoders.begin(), kDecoders.end(),
                                   [&](const TDecoderEntry& e) { return e.Format == format; });
   if (entry == kDecoders.end()) throw formats::DecodeError(context, "no decoder for this format");
   TBitmap32 picture = entry->Decode(TByteSpan(data.data(), data.size()), context);
   if (picture.Empty()) throw formats::DecodeError(context, "the file holds no picture");
   target.SwapPixels(picture);
+  info = std::move(context.Info);
 }
 
 void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOptions& options) {
+  TPictureInfo info;
+  LoadPicture(path, target, options, info);
+}
+
+void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOptions& options,
+                 TPictureInfo& info) {
   const std::string extension = PictureExtension(path);
   const std::optional<TPictureFormat> format = PictureFormatOfExtension(extension);
   if (!format) throw EUnknownPictureType(extension);
-  DecodePicture(*format, ReadPictureFile(path), path, target, options);
+  DecodePicture(*format, ReadPictureFile(path), path, target, options, info);
 }
 
 }  // namespace quillfen

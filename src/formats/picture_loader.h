@@ -6,7 +6,11 @@
 // (libtiff hands it over premultiplied, so it is divided out again); BMP keeps alpha only
 // where bit fields name an alpha mask; PSD keeps the merged image's transparency channel;
 // PSP keeps the transparency of its layers (or of the stored composite). JPEG and every other
-// case are opaque (alpha 255).
+// case are opaque (alpha 255). HEIF/AVIF, WebP and JPEG XL keep the alpha their library delivers
+// (un-premultiplied where the file stores it premultiplied).
+//
+// Besides the pixels, a decode can report what the file says about its colours (its ICC
+// profile) and the EXIF block of a container that is not a JPEG or TIFF file.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,7 @@
 namespace quillfen {
 
 /// The picture formats that can be loaded.
-enum class TPictureFormat { Jpeg, Bmp, Png, Tiff, Psd, Psp };
+enum class TPictureFormat { Jpeg, Bmp, Png, Tiff, Psd, Psp, Heif, Webp, Jxl };
 
 /// A whole picture file in memory.
 using TPictureBytes = std::vector<std::uint8_t>;
@@ -29,6 +33,20 @@ using TPictureBytes = std::vector<std::uint8_t>;
 struct TDecodeOptions {
   /// A header announcing more pixels than this is refused before any large allocation.
   std::int64_t MaxPixels = kMaxPixels;
+};
+
+/// What a decode found besides the pixels.
+struct TPictureInfo {
+  /// The file's ICC profile as stored (or, for a colour space given by numbers, one made to
+  /// describe it); empty when the file names none. Not checked against the picture: see
+  /// colour/icc_profile.h.
+  std::vector<std::uint8_t> IccProfile;
+  /// The EXIF block of a HEIF, WebP or JPEG XL file, from its TIFF header on; empty for
+  /// other formats (their EXIF is read from the file by TimgData) and when there is none.
+  std::vector<std::uint8_t> Exif;
+  /// The decoder has already turned the picture upright by the container's own means (HEIF
+  /// irot/imir, JPEG XL orientation): an EXIF Orientation must not turn it again.
+  bool Oriented = false;
 };
 
 /// Raised by LoadPicture for a file whose extension names no known format, so that the
@@ -57,10 +75,16 @@ std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extens
 /// Error, naming the file and what is wrong, for a missing, unreadable or damaged file.
 /// Any thread may call it; each call uses only its own data.
 void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOptions& options = {});
+/// The same, also filling `info` (replaced only after a complete decode).
+void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOptions& options,
+                 TPictureInfo& info);
 
 /// Decodes `data` as a picture of `format` into `target`, with the same guarantees as
 /// LoadPicture. `name` only appears in messages.
 void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,
                    TBitmap32& target, const TDecodeOptions& options = {});
+/// The same, also filling `info` (replaced only after a complete decode).
+void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,
+                   TBitmap32& target, const TDecodeOptions& options, TPictureInfo& info);
 
 }  // namespace quillfen

@@ -22,16 +22,19 @@ TEST(PictureExtension, IsTheUpperCaseTailOfTheFileName) {
 
 TEST(PictureFormatOfExtension, KnowsEveryExtensionInAnyCase) {
   const std::pair<const char*, TPictureFormat> known[] = {
-      {".jpg", TPictureFormat::Jpeg}, {".JPEG", TPictureFormat::Jpeg},
-      {".Jpe", TPictureFormat::Jpeg}, {".jfif", TPictureFormat::Jpeg},
-      {".BMP", TPictureFormat::Bmp},  {".Png", TPictureFormat::Png},
-      {".TIF", TPictureFormat::Tiff}, {".tiff", TPictureFormat::Tiff},
-      {".psd", TPictureFormat::Psd},  {".PDD", TPictureFormat::Psd},
-      {".Psp", TPictureFormat::Psp},  {".PspImage", TPictureFormat::Psp},
+      {".jpg", TPictureFormat::Jpeg},  {".JPEG", TPictureFormat::Jpeg},
+      {".Jpe", TPictureFormat::Jpeg},  {".jfif", TPictureFormat::Jpeg},
+      {".BMP", TPictureFormat::Bmp},   {".Png", TPictureFormat::Png},
+      {".TIF", TPictureFormat::Tiff},  {".tiff", TPictureFormat::Tiff},
+      {".psd", TPictureFormat::Psd},   {".PDD", TPictureFormat::Psd},
+      {".Psp", TPictureFormat::Psp},   {".PspImage", TPictureFormat::Psp},
+      {".heic", TPictureFormat::Heif}, {".HEIF", TPictureFormat::Heif},
+      {".Hif", TPictureFormat::Heif},  {".avif", TPictureFormat::Heif},
+      {".WebP", TPictureFormat::Webp}, {".jxl", TPictureFormat::Jxl},
   };
   for (const auto& [extension, format] : known)
     EXPECT_EQ(PictureFormatOfExtension(extension), format) << extension;
-  for (const char* other : {".GIF", ".webp", "", ".", "PNG", ".PNG "})
+  for (const char* other : {".GIF", ".avifs", "", ".", "PNG", ".PNG "})
     EXPECT_EQ(PictureFormatOfExtension(other), std::nullopt) << other;
 }
 
