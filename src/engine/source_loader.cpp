@@ -4,6 +4,7 @@
 #include "codec/jpeg_codec.h"
 #include "engine/render_stages.h"
 #include "formats/picture_loader.h"
+#include "image/flatten.h"
 
 namespace quillfen {
 
@@ -24,6 +25,10 @@ void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd
   for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"}) {
     if (ext == known) {
       LoadPicture(FileName, ctx.FSource);
+      // Everything after loading sees an opaque picture: transparent parts take the
+      // background colour instead of whatever colour the file keeps under them. Opaque
+      // pictures pass unchanged.
+      FlattenOnto(ctx.FSource, ctx.Recipe.Background);
       return;
     }
   }
