@@ -60,7 +60,8 @@ int TRenderCommand::Run(const std::string& executable,
     std::error_code ec;
     fs::create_directories(OutputDir, ec);
     if (!fs::is_directory(OutputDir))
-      throw Error("Cannot create the folder " + OutputDir + (ec ? ": " + ec.message() : ""));
+      throw Error(store.Messages().Format(TMessage::CliNoFolder, OutputDir) +
+                  (ec ? ": " + ec.message() : ""));
   }
 
   TConsole console;
@@ -72,13 +73,14 @@ int TRenderCommand::Run(const std::string& executable,
     const std::string target =
         !Output.empty() ? Output : (fs::path(OutputDir) / fs::path(file).stem()).string() + ".jpg";
     try {
-      if (SameFile(file, target)) throw Error(target + ": would replace its own source");
+      const TMessageTable& messages = store.Messages();
+      if (SameFile(file, target)) throw Error(messages.Format(TMessage::CliOwnSource, target));
       if (!Overwrite && fs::exists(target))
-        throw Error(target + " exists (use --overwrite to replace it)");
+        throw Error(messages.Format(TMessage::CliOutputExists, target));
       ctx.FSource = TBitmap32();
       ctx.Recipe = all.Recipe.Render;
       LoadSourceImage(ctx, file, console);
-      if (ctx.FSource.Empty()) throw Error(file + ": not rendered");
+      if (ctx.FSource.Empty()) throw Error(messages.Format(TMessage::CliNotRendered, file));
       ctx.RenderImage(false);
       WriteFileAtomically(target, ctx.Jpeg, Overwrite);
       std::cout << file << " -> " << target << ": " << ctx.View.Bitmap.Width() << " x "
