@@ -50,10 +50,7 @@ const std::map<std::string, TRule> kRules = {
 std::vector<std::string> OracleFiles() {
   std::vector<std::string> files;
   const auto add = [&](const std::string& folder, auto keep) {
-    for (const auto& entry : std::filesystem::directory_iterator(test::TestData(folder))) {
-      const std::string name = entry.path().filename().string();
-      if (keep(name)) files.push_back(folder + "/" + name);
-    }
+    for (std::string& file : test::TestDataFiles(folder, keep)) files.push_back(std::move(file));
   };
   add("bmp/g", [](const std::string&) { return true; });
   add("png", [](const std::string& n) { return n.ends_with(".png") && n[0] != 'x'; });
