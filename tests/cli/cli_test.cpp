@@ -176,6 +176,36 @@ TEST_F(Cli, RenderLaysTransparentPicturesOverTheBackground) {
   EXPECT_FALSE(fs::exists(dir.File("bad.jpg")));
 }
 
+// Without a colour emoji font an emoji caption still renders (in a monochrome face or as a
+// box), and a caption of emoji differs from none at all. fontconfig is given a configuration
+// that knows only the DejaVu and Liberation faces (with the system's aliases, so that "Arial"
+// still means Liberation Sans).
+TEST_F(Cli, EmojiCaptionWithoutAColourFontStillRenders) {
+  const std::string config = dir.File("fonts.conf");
+  test::WriteFile(config,
+                  "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                  "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
+                  "<dir>/usr/share/fonts/truetype/dejavu</dir>"
+                  "<dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" +
+                      dir.File("fc-cache") + "</cachedir></fontconfig>\n");
+  const std::string src = Photo(160, 60, "party.jpg");
+  const auto render = [&](const std::string& caption, const std::string& out) {
+    test::WriteFile((home / "Quillfen.ini").string(),
+                    "[Main]\nText=1\n[TextMain]\nText=" + caption + "\nFontSize=24\n");
+    return RunCommand("FONTCONFIG_FILE=" + ShellQuote(config) + " QUILLFEN_HOME=" +
+                      ShellQuote(home.string()) + " " + ShellQuote(QUILLFEN_CLI_PATH) + " render " +
+                      ShellQuote(src) + " -o " + ShellQuote(dir.File(out)) + " --quality 95");
+  };
+  auto r = render("\xF0\x9F\x98\x80\xF0\x9F\x8E\x89", "emoji.jpg");  // grinning face, party popper
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  r = render("", "none.jpg");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  TBitmap32 emoji, none;
+  LoadJpegFile(emoji, dir.File("emoji.jpg"));
+  LoadJpegFile(none, dir.File("none.jpg"));
+  EXPECT_FALSE(emoji.SamePixels(none)) << "nothing drawn for the emoji";
+}
+
 TEST_F(Cli, HelpAndVersion) {
   auto r = Run("--version");
   EXPECT_EQ(r.ExitCode, 0);
