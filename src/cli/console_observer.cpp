@@ -33,8 +33,10 @@ std::string Shorten(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-TConsoleObserver::TConsoleObserver(TOverwritePolicy policy, std::size_t total)
+TConsoleObserver::TConsoleObserver(TOverwritePolicy policy, std::size_t total,
+                                   const TMessageTable& messages)
     : FPolicy(policy),
+      FMessages(messages),
       FTerminal(::isatty(STDERR_FILENO) != 0),
       FTotal(total),
       FStart(std::chrono::steady_clock::now()) {}
@@ -52,7 +54,7 @@ bool TConsoleObserver::AskOverwrite(const std::string& path, const std::string& 
   if (FPolicy == TOverwritePolicy::Overwrite) return true;
   if (FPolicy == TOverwritePolicy::Skip || !FTerminal || !::isatty(STDIN_FILENO)) return false;
   ClearBar();
-  std::cerr << question << " [y/N] " << std::flush;
+  std::cerr << question << " " << FMessages.Text(TMessage::CliAskAnswers) << " " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   (void)path;
@@ -72,8 +74,10 @@ void TConsoleObserver::FileFinished(std::size_t, const TFileOutcome& o) {
     std::cerr << o.Source << " -> " << o.Target << ": " << o.SizeText << ", " << o.NewSizeText
               << ", " << o.Quality << "%\n";
   else
-    std::cerr << o.Source << ": " << (o.Kind == K::Skipped ? "skipped: " : "FAILED: ")
-              << OneLine(o.Message) << "\n";
+    std::cerr << FMessages.Format(
+                     o.Kind == K::Skipped ? TMessage::CliFileSkipped : TMessage::CliFileFailed,
+                     {o.Source, OneLine(o.Message)})
+              << "\n";
   if (FTerminal && FDone < FTotal) DrawBar("");
 }
 
@@ -86,8 +90,9 @@ void TConsoleObserver::DrawBar(const std::string& current) {
   std::string eta = "--:--";
   if (FDone > 0 && FTotal > FDone)
     eta = Clock(elapsed / static_cast<double>(FDone) * static_cast<double>(FTotal - FDone));
-  std::cerr << "\r\033[K" << bar << " " << FDone << "/" << FTotal << "  " << Clock(elapsed)
-            << " elapsed, " << eta << " left  " << Shorten(current, 40) << std::flush;
+  std::cerr << "\r\033[K" << bar << " " << FDone << "/" << FTotal << "  "
+            << FMessages.Format(TMessage::CliProgress, {Clock(elapsed), eta}) << "  "
+            << Shorten(current, 40) << std::flush;
   FBarShown = true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/batch_run.h"
+#include "settings/messages.h"
 
 namespace quillfen::cli {
 
@@ -15,8 +16,9 @@ enum class TOverwritePolicy { Ask, Overwrite, Skip };
 class TConsoleObserver : public TBatchObserver {
  public:
   /// `policy` Ask asks on the terminal when standard input and error are terminals and
-  /// skips otherwise. `total` is the number of files, for the progress bar.
-  TConsoleObserver(TOverwritePolicy policy, std::size_t total);
+  /// skips otherwise. `total` is the number of files, for the progress bar. The texts come
+  /// from `messages`, which must outlive the observer.
+  TConsoleObserver(TOverwritePolicy policy, std::size_t total, const TMessageTable& messages);
 
   void ShowMessage(const std::string& text) override;
   bool AskOverwrite(const std::string& path, const std::string& question) override;
@@ -33,6 +35,7 @@ class TConsoleObserver : public TBatchObserver {
   void ClearBar();
 
   TOverwritePolicy FPolicy;
+  const TMessageTable& FMessages;
   bool FTerminal;
   std::size_t FTotal;
   std::size_t FDone = 0;

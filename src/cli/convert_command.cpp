@@ -14,24 +14,30 @@
 namespace quillfen::cli {
 namespace {
 
-std::string Kilobytes(std::int64_t bytes) {
-  return FormatDecimal(static_cast<double>(bytes) / 1024.0, 2, TNumberFormat::User(), true) + " KB";
+std::string Kilobytes(std::int64_t bytes, const TMessageTable& messages) {
+  return FormatDecimal(static_cast<double>(bytes) / 1024.0, 2, TNumberFormat::User(), true) + " " +
+         messages.Text(TMessage::Str2);
 }
 
-void PrintSummary(const TRunReport& report) {
+void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
   std::int64_t in = 0, out = 0;
   for (const TFileOutcome& f : report.Files) {
     in += f.InputBytes;
     out += f.OutputBytes;
   }
   std::cerr << OneLine(report.FinalMessage) << "\n"
-            << report.Written << " written, " << report.Skipped << " skipped, " << report.Failed
-            << " failed; " << Kilobytes(in) << " in, " << Kilobytes(out) << " out\n";
+            << messages.Format(TMessage::CliSummary,
+                               {std::to_string(report.Written), std::to_string(report.Skipped),
+                                std::to_string(report.Failed), Kilobytes(in, messages),
+                                Kilobytes(out, messages)})
+            << "\n";
   for (const TFileOutcome& f : report.Files) {
     if (f.Kind == TFileOutcome::TKind::Skipped)
-      std::cerr << "  skipped " << f.Source << ": " << OneLine(f.Message) << "\n";
+      std::cerr << "  " << messages.Format(TMessage::CliListSkipped, {f.Source, OneLine(f.Message)})
+                << "\n";
     if (f.Kind == TFileOutcome::TKind::Failed)
-      std::cerr << "  failed  " << f.Source << ": " << OneLine(f.Message) << "\n";
+      std::cerr << "  " << messages.Format(TMessage::CliListFailed, {f.Source, OneLine(f.Message)})
+                << "\n";
   }
 }
 
@@ -84,13 +90,13 @@ int TConvertCommand::Run(const std::string& executable,
   list.AddFiles(Files);
   for (const std::string& f : Files)
     if (!TFileList::IsAcceptedFile(f))
-      std::cerr << "quillfen-cli: " << f << ": not a picture file this program reads; left out\n";
+      std::cerr << "quillfen-cli: " << store.Messages().Format(TMessage::CliNotAPicture, f) << "\n";
 
   TConvertOptions options(naming);
   const TOverwritePolicy policy = Overwrite      ? TOverwritePolicy::Overwrite
                                   : SkipExisting ? TOverwritePolicy::Skip
                                                  : TOverwritePolicy::Ask;
-  TConsoleObserver observer(policy, list.Rows().size());
+  TConsoleObserver observer(policy, list.Rows().size(), store.Messages());
   TConsoleObserver::InstallInterruptHandler();
 
   TBatchOptions batch;
@@ -109,7 +115,7 @@ int TConvertCommand::Run(const std::string& executable,
     SaveConvertSettings(ini, stored);
   }
   store.Close();
-  PrintSummary(report);
+  PrintSummary(report, store.Messages());
   return report.Failed == 0 ? 0 : 1;
 }
 

@@ -16,6 +16,9 @@ void TRecipeOptions::AddTo(CLI::App& app) {
   app.add_flag("--no-exif", NoExif, "Do not carry the source's EXIF data into the output");
   app.add_option("--codec", Codec, "JPEG codec: library (default) or internal")
       ->check(CLI::IsMember({"library", "internal"}));
+  app.add_option("--background", Background,
+                 "Colour laid under transparent pictures, #RRGGBB (default: white)")
+      ->type_name("COLOUR");
 }
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
@@ -42,6 +45,13 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
   if (Sharpen) recipe.Sharpen = *Sharpen;
   if (NoExif) recipe.Exif = false;
   if (Codec) recipe.InternalJPG = *Codec == "internal";
+  if (Background) {
+    static const std::regex hex("#?([0-9a-fA-F]{6})");
+    std::smatch m;
+    if (!std::regex_match(*Background, m, hex))
+      throw CLI::ValidationError("--background", "expected #RRGGBB, got \"" + *Background + "\"");
+    recipe.Background = 0xFF000000u | static_cast<TColor32>(std::stoul(m[1], nullptr, 16));
+  }
 }
 
 }  // namespace quillfen::cli

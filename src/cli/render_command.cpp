@@ -37,21 +37,23 @@ bool SameFile(const std::string& a, const std::string& b) {
 // error unless --overwrite; a source is never its own output.
 class TRenderNamer : public TTargetNamer {
  public:
-  explicit TRenderNamer(const TRenderCommand& command) : FCommand(command) {}
+  TRenderNamer(const TRenderCommand& command, const TMessageTable& messages)
+      : FCommand(command), FMessages(messages) {}
   TNamed Name(const std::string& source) override {
     const std::string target =
         !FCommand.Output.empty()
             ? FCommand.Output
             : (fs::path(FCommand.OutputDir) / fs::path(source).stem()).string() + ".jpg";
-    if (SameFile(source, target)) throw Error(target + ": would replace its own source");
+    if (SameFile(source, target)) throw Error(FMessages.Format(TMessage::CliOwnSource, target));
     if (!FCommand.Overwrite && fs::exists(target))
-      throw Error(target + " exists (use --overwrite to replace it)");
+      throw Error(FMessages.Format(TMessage::CliOutputExists, target));
     return {target, ""};
   }
   bool ReplaceExisting() const override { return FCommand.Overwrite; }
 
  private:
   const TRenderCommand& FCommand;
+  const TMessageTable& FMessages;
 };
 
 }  // namespace
@@ -88,11 +90,12 @@ int TRenderCommand::Run(const std::string& executable,
     std::error_code ec;
     fs::create_directories(OutputDir, ec);
     if (!fs::is_directory(OutputDir))
-      throw Error("Cannot create the folder " + OutputDir + (ec ? ": " + ec.message() : ""));
+      throw Error(store.Messages().Format(TMessage::CliNoFolder, OutputDir) +
+                  (ec ? ": " + ec.message() : ""));
   }
 
   TRenderConsole console;
-  TRenderNamer namer(*this);
+  TRenderNamer namer(*this, store.Messages());
   TBatchOptions batch;
   batch.StopOnError = false;
   const TRunReport report =

@@ -134,12 +134,13 @@ void TDirectoryWalk::WalkEntry(std::int64_t entryPos, TDirectoryKind kind, int d
 }
 
 // The pixel size is the last one found, except that ExifImageWidth/Length win over
-// ImageWidth/Length in whatever order they come. Only a single SHORT or LONG can later be
-// rewritten in its 4-byte value field, so only such an entry gives the pixel size; anything
-// else would have UpdatePixelSize overwrite an offset.
+// ImageWidth/Length in whatever order they come. Only a single SHORT, LONG or SLONG can later
+// be rewritten in its 4-byte value field (an SLONG fills it exactly like a LONG), so only such
+// an entry gives the pixel size; anything else would have UpdatePixelSize overwrite an offset.
 void TDirectoryWalk::NotePixelSize(std::uint16_t tag, const TTagEntry& value, std::int64_t fieldPos,
                                    std::uint32_t components) {
-  if (components != 1 || (value.FieldType != 3 && value.FieldType != 4)) return;
+  const std::uint16_t type = value.FieldType;
+  if (components != 1 || (type != 3 && type != 4 && type != 9)) return;
   const bool isWidth = tag == kImageWidth || tag == kExifImageWidth;
   const bool fromExifTag = tag == kExifImageWidth || tag == kExifImageLength;
   // The EXIF directory's size describes the picture; a first directory that lists its

@@ -1,6 +1,8 @@
 // The recipe of a render.
 #pragma once
 
+#include "image/bitmap32.h"
+
 namespace quillfen {
 
 /// What a render does with a picture. Stored in section Main of the active settings file.
@@ -16,6 +18,9 @@ struct TRenderSettings {
   bool Text = false;         ///< draw the text caption
   bool Exif = true;          ///< carry the source's EXIF block into the output
   bool InternalJPG = false;  ///< encode with the internal codec instead of the library codec
+  /// The opaque colour a picture with transparency is laid over when it is loaded, so that
+  /// the render, the frame and the JPEG see an opaque picture. Its alpha is ignored.
+  TColor32 Background = 0xFFFFFFFF;
 };
 
 }  // namespace quillfen

@@ -4,6 +4,7 @@
 #include "codec/jpeg_codec.h"
 #include "engine/fit_size.h"
 #include "formats/picture_loader.h"
+#include "image/flatten.h"
 #include "settings/ini_file.h"
 
 namespace quillfen {
@@ -20,7 +21,8 @@ bool IsOtherPictureExtension(const std::string& ext) {
 std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
 TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
-                          TFrontEnd& frontEnd, bool internalJpg) {
+                          TFrontEnd& frontEnd, bool internalJpg,
+                          TColor32 background) {
   TSourcePicture source;
   source.Path = path;
   source.HasExif = source.Exif.ReadMetadata(path);
@@ -33,6 +35,10 @@ TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages
     ApplyExifOrientation(source.Picture, source.Exif);
   } else if (IsOtherPictureExtension(ext)) {
     LoadPicture(path, source.Picture);
+    // Everything after loading sees an opaque picture: transparent parts take the background
+    // colour instead of whatever colour the file keeps under them. Opaque pictures pass
+    // unchanged.
+    FlattenOnto(source.Picture, background);
   } else {
     frontEnd.ShowMessage(messages.Text(TMessage::Str1) + ext);
     return source;

@@ -26,9 +26,11 @@ struct TSourcePicture {
 /// Loads `path` by its extension (any case). JPEG files are decoded by the library codec, or
 /// by the internal one when `internalJpg` is set, and turned upright. An unknown extension
 /// shows Str1 of `messages` followed by the extension through `frontEnd` and gives an empty
-/// picture. A file that cannot be decoded raises Error.
+/// picture. A file that cannot be decoded raises Error. A picture with transparency is laid
+/// over the opaque colour `background`.
 TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
-                          TFrontEnd& frontEnd, bool internalJpg = false);
+                          TFrontEnd& frontEnd, bool internalJpg = false,
+                          TColor32 background = 0xFFFFFFFF);
 
 /// The extension of a path's last component from its last ".", dot included, in upper
 /// case; empty when there is none.

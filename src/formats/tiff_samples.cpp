@@ -74,8 +74,13 @@ TLayout ReadLayout(TIFF* tiff) {
   return l;
 }
 
-bool IntegerDepthForRgba(std::uint16_t bits) {
-  return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+// The integer layouts libtiff's RGBA interface reads in full: RGB of 8 and 16 bits only
+// ("can not handle image" otherwise); greyscale with alpha at 8 bits only (other depths are
+// refused, and at 16 bits the alpha is dropped); plain greyscale of 1, 2, 4, 8 and 16 bits.
+bool IntegerDepthForRgba(const TLayout& l) {
+  if (l.Photometric == PHOTOMETRIC_RGB) return l.Bits == 8 || l.Bits == 16;
+  if (l.PerPixel > 1) return l.Bits == 8;
+  return l.Bits == 1 || l.Bits == 2 || l.Bits == 4 || l.Bits == 8 || l.Bits == 16;
 }
 
 // One decoded strip or tile of each plane, with where it lies in the picture.
@@ -352,7 +357,7 @@ bool NeedsSampleReader(TIFF* tiff) {
   if (l.Photometric != PHOTOMETRIC_MINISBLACK && l.Photometric != PHOTOMETRIC_MINISWHITE &&
       l.Photometric != PHOTOMETRIC_RGB)
     return false;
-  return !IntegerDepthForRgba(l.Bits);
+  return !IntegerDepthForRgba(l);
 }
 
 TBitmap32 ReadTiffSamples(TIFF* tiff, std::uint32_t width, std::uint32_t height,

@@ -5,7 +5,7 @@
 namespace quillfen {
 
 void RefreshMessageTable(const TMultilanguage& script, TMessageTable& table) {
-  for (int k = static_cast<int>(TMessage::Str1); k <= static_cast<int>(TMessage::Str8); ++k) {
+  for (int k = static_cast<int>(TMessage::Str1); k <= kMessageCount; ++k) {
     const auto key = static_cast<TMessage>(k);
     const std::string name = TMessageTable::Name(key);
     if (script.HasValue(name)) table.SetText(key, script.GetValue(name));

@@ -16,7 +16,7 @@ namespace quillfen {
 inline constexpr std::size_t kFileListColumns = 3;
 inline constexpr std::size_t kSettingsListColumns = 1;
 
-/// Refreshes Str1..Str8 of `table` from the script's current lines (GetValue). A key the
+/// Refreshes every text of `table` from the script's current lines (GetValue). A key the
 /// current language does not hold keeps the text the table had, so a language file that
 /// lacks a message never leaves a message box empty.
 void RefreshMessageTable(const TMultilanguage& script, TMessageTable& table);

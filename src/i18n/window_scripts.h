@@ -40,7 +40,8 @@ std::vector<std::string> BuiltInScript(const TWindowScriptDef& def);
 
 /// Form1.lng: the main window.
 TWindowScriptDef MainWindowScript();
-/// Form1.frmRessource.lng: the message texts Str1..Str8 of the settings store.
+/// Form1.frmRessource.lng: the message texts of the settings store (Str1..Str8 and the
+/// command line's texts).
 TWindowScriptDef MessageTableScript();
 /// Form1.frmFrameOpt.Multilanguage1: the frame options window.
 TWindowScriptDef FrameOptionsScript();

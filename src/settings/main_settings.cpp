@@ -8,7 +8,7 @@ namespace {
 
 struct TMainKey {
   const char* Key;
-  std::variant<bool TRenderSettings::*, int TRenderSettings::*> Field;
+  std::variant<bool TRenderSettings::*, int TRenderSettings::*, TColor32 TRenderSettings::*> Field;
 };
 
 // Section Main, in the order it is read and written.
@@ -23,6 +23,7 @@ const TMainKey kMainKeys[] = {
     {"Text", &TRenderSettings::Text},
     {"Exif", &TRenderSettings::Exif},
     {"InternalJPG", &TRenderSettings::InternalJPG},
+    {"Background", &TRenderSettings::Background},
 };
 
 constexpr const char* kSection = "Main";
@@ -32,9 +33,13 @@ constexpr const char* kSection = "Main";
 TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
   const TRenderSettings defaults;
   for (const TMainKey& k : kMainKeys) {
-    if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field))
+    if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field)) {
       base.*(*b) = ini.ReadBool(kSection, k.Key, defaults.*(*b));
-    else {
+    } else if (auto* c = std::get_if<TColor32 TRenderSettings::*>(&k.Field)) {
+      // Stored as the signed integer of the colour's bits, as the frame's colours are.
+      const int stored = ini.ReadInteger(kSection, k.Key, static_cast<int>(defaults.*(*c)));
+      base.*(*c) = static_cast<TColor32>(stored) | 0xFF000000u;
+    } else {
       auto i = std::get<int TRenderSettings::*>(k.Field);
       base.*i = ini.ReadInteger(kSection, k.Key, defaults.*i);
     }
@@ -47,6 +52,8 @@ void SaveRenderSettings(TIniFile& ini, const TRenderSettings& settings) {
   for (const TMainKey& k : kMainKeys) {
     if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field))
       ini.WriteBool(kSection, k.Key, settings.*(*b));
+    else if (auto* c = std::get_if<TColor32 TRenderSettings::*>(&k.Field))
+      ini.WriteInteger(kSection, k.Key, static_cast<int>(settings.*(*c)));
     else
       ini.WriteInteger(kSection, k.Key, settings.*std::get<int TRenderSettings::*>(k.Field));
   }

@@ -3,7 +3,7 @@
 namespace quillfen {
 namespace {
 
-const std::array<std::string, 8> kEnglish = {
+const std::array<std::string, kMessageCount> kEnglish = {
     "Unknown file extension:",
     "KB",
     "Finished\n%1% Files(s) converted",
@@ -12,6 +12,25 @@ const std::array<std::string, 8> kEnglish = {
     "File exists",
     "Select Directory",
     "Aborted\n%1% Files(s) converted",
+    "%1% written, %2% skipped, %3% failed; %4% in, %5% out",
+    "skipped %1%: %2%",
+    "failed %1%: %2%",
+    "%1%: skipped: %2%",
+    "%1%: FAILED: %2%",
+    "%1%: not a picture file this program reads; left out",
+    "%1% elapsed, %2% left",
+    "[y/N]",
+    "%1%: would replace its own source",
+    "%1% exists (use --overwrite to replace it)",
+    "Cannot create the folder %1%",
+    "%1%: not rendered",
+};
+
+// The names of the command line's keys, from CliSummary on.
+const std::array<const char*, kMessageCount - 8> kCliNames = {
+    "CliSummary",    "CliListSkipped",  "CliListFailed", "CliFileSkipped",
+    "CliFileFailed", "CliNotAPicture",  "CliProgress",   "CliAskAnswers",
+    "CliOwnSource",  "CliOutputExists", "CliNoFolder",   "CliNotRendered",
 };
 
 }  // namespace
@@ -30,8 +49,28 @@ std::string TMessageTable::Format(TMessage key, const std::string& value) const 
   return ReplaceAll(Text(key), "%1%", value);
 }
 
+std::string TMessageTable::Format(TMessage key, std::initializer_list<std::string> values) const {
+  // One pass over the text, so that a value holding "%2%" is not replaced again.
+  const std::string& text = Text(key);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9' &&
+        text[i + 2] == '%') {
+      const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < values.size()) {
+        out += *(values.begin() + n);
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 std::string TMessageTable::Name(TMessage key) {
-  return "Str" + std::to_string(static_cast<int>(key));
+  const int k = static_cast<int>(key);
+  return k <= 8 ? "Str" + std::to_string(k) : kCliNames[static_cast<std::size_t>(k - 9)];
 }
 
 const std::string& TMessageTable::English(TMessage key) { return kEnglish[Index(key)]; }

@@ -2,16 +2,38 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 namespace quillfen {
 
-/// Keys of the message table.
-enum class TMessage { Str1 = 1, Str2, Str3, Str4, Str5, Str6, Str7, Str8 };
-/// How many keys the table holds (Str1..Str8).
-constexpr int kMessageCount = 8;
+/// Keys of the message table: Str1..Str8 of the windows, then the command line's texts.
+enum class TMessage {
+  Str1 = 1,
+  Str2,
+  Str3,
+  Str4,
+  Str5,
+  Str6,
+  Str7,
+  Str8,
+  CliSummary,       ///< counts written, skipped, failed; kilobytes in and out
+  CliListSkipped,   ///< a skipped file in the list after the summary
+  CliListFailed,    ///< a failed file in the list after the summary
+  CliFileSkipped,   ///< a file skipped, as the run goes
+  CliFileFailed,    ///< a file failed, as the run goes
+  CliNotAPicture,   ///< a named file the program does not read
+  CliProgress,      ///< time spent and time left beside the progress bar
+  CliAskAnswers,    ///< the answers offered after the overwrite question
+  CliOwnSource,     ///< an output that would replace its own source
+  CliOutputExists,  ///< an output that exists, without --overwrite
+  CliNoFolder,      ///< an output folder that cannot be made
+  CliNotRendered,   ///< a file that gave no picture
+};
+/// How many keys the table holds.
+constexpr int kMessageCount = static_cast<int>(TMessage::CliNotRendered);
 
-/// Eight localised texts, English at start. "%1%" in a text stands for a value.
+/// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.
 class TMessageTable {
  public:
@@ -19,8 +41,10 @@ class TMessageTable {
   const std::string& Text(TMessage key) const { return FTexts[Index(key)]; }
   /// The text with every "%1%" replaced by `value`.
   std::string Format(TMessage key, const std::string& value) const;
+  /// The text with "%1%", "%2%", ... replaced by the values in order.
+  std::string Format(TMessage key, std::initializer_list<std::string> values) const;
   void SetText(TMessage key, std::string text) { FTexts[Index(key)] = std::move(text); }
-  /// The key's name ("Str1".."Str8").
+  /// The key's name in the language files ("Str1".."Str8", "CliSummary", ...).
   static std::string Name(TMessage key);
   /// The built-in English text of a key, line breaks as real line breaks.
   static const std::string& English(TMessage key);

@@ -89,7 +89,7 @@ TEST_F(Cli, BadInputsGiveAClearErrorAndNoOutput) {
   EXPECT_NE(r.Output.find("--overwrite"), std::string::npos);
   r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(src) + " --overwrite");
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_NE(r.Output.find("own source"), std::string::npos);
+  EXPECT_NE(r.Output.find("eigene Quelldatei"), std::string::npos) << r.Output;  // German
   r = Run("render " + ShellQuote(src) + " --out-dir " + ShellQuote(src + "/sub"));
   EXPECT_EQ(r.ExitCode, 1);
 }
@@ -119,19 +119,27 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
   EXPECT_TRUE(fs::exists(out + "/web_008.jpg"));
   // The messages follow the stored language, German when none is stored.
   EXPECT_NE(r.Output.find("Fertig 2 Datei(en) konvertiert"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("2 written, 0 skipped, 0 failed"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("notes.txt"), std::string::npos);
+  EXPECT_NE(r.Output.find("2 geschrieben, 0 \xC3\xBC"
+                          "bersprungen, 0 fehlgeschlagen; "),
+            std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find(" KB Ausgabe"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("notes.txt: keine Bilddatei"), std::string::npos) << r.Output;
   const std::string ini = test::ReadFile((home / "Quillfen.ini").string());
   EXPECT_NE(ini.find("StartCounting=9"), std::string::npos) << ini;
   EXPECT_EQ(ini.find("DestDir=" + out), std::string::npos) << "one-run flags are not stored";
-  // Run again into a folder that has the output: no one can be asked, so it is skipped.
+  // Run again into a folder that has the output: no one can be asked, so it is skipped. The
+  // texts follow a language stored in English too.
   const std::string again =
       "convert " + ShellQuote(a) + " --prefix p_ --out-dir " + ShellQuote(out);
   ASSERT_EQ(Run(again).ExitCode, 0);
   test::WriteFile(out + "/p_a.jpg", "keep");
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
   r = Run(again);
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_NE(r.Output.find("0 written, 1 skipped"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Finished 0 Files(s) converted"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("0 written, 1 skipped, 0 failed; "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("  skipped " + a + ": "), std::string::npos) << r.Output;
   EXPECT_EQ(test::ReadFile(out + "/p_a.jpg"), "keep");
   // Even --overwrite never compresses a source in place.
   const std::string before = test::ReadFile(a);
@@ -207,6 +215,65 @@ TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
   EXPECT_TRUE(fs::exists(out + "/good.jpg")) << r.Output;
   EXPECT_FALSE(fs::exists(out + "/huge.jpg"));
 #endif
+}
+
+// A picture with transparency is laid over the background colour: white unless the flag or
+// the stored setting names another.
+TEST_F(Cli, RenderLaysTransparentPicturesOverTheBackground) {
+  const std::string icon = test::TestData("png/basn6a08.png");
+  const auto mean = [&](const std::string& args) {
+    const std::string out = dir.File("icon.jpg");
+    const auto r = Run("render " + ShellQuote(icon) + " -o " + ShellQuote(out) +
+                       " --overwrite --quality 95 " + args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    TBitmap32 picture;
+    LoadJpegFile(picture, out);
+    double sum = 0;
+    for (std::size_t i = 0; i < picture.PixelCount(); ++i)
+      sum += RedOf(picture.Bits()[i]) + GreenOf(picture.Bits()[i]) + BlueOf(picture.Bits()[i]);
+    return sum / (3.0 * static_cast<double>(picture.PixelCount()));
+  };
+  const double white = mean(""), black = mean("--background '#000000'"),
+               blue = mean("--background 0000ff");
+  EXPECT_GT(white - black, 50) << white << " " << black;
+  EXPECT_GT(blue, black + 10);
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nBackground=-16777216\n");
+  EXPECT_NEAR(mean(""), black, 0.5);
+  const auto r = Run("render " + ShellQuote(icon) + " -o " + ShellQuote(dir.File("bad.jpg")) +
+                     " --background red");
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("--background"), std::string::npos) << r.Output;
+  EXPECT_FALSE(fs::exists(dir.File("bad.jpg")));
+}
+
+// Without a colour emoji font an emoji caption still renders (in a monochrome face or as a
+// box), and a caption of emoji differs from none at all. fontconfig is given a configuration
+// that knows only the DejaVu and Liberation faces (with the system's aliases, so that "Arial"
+// still means Liberation Sans).
+TEST_F(Cli, EmojiCaptionWithoutAColourFontStillRenders) {
+  const std::string config = dir.File("fonts.conf");
+  test::WriteFile(config,
+                  "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                  "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
+                  "<dir>/usr/share/fonts/truetype/dejavu</dir>"
+                  "<dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" +
+                      dir.File("fc-cache") + "</cachedir></fontconfig>\n");
+  const std::string src = Photo(160, 60, "party.jpg");
+  const auto render = [&](const std::string& caption, const std::string& out) {
+    test::WriteFile((home / "Quillfen.ini").string(),
+                    "[Main]\nText=1\n[TextMain]\nText=" + caption + "\nFontSize=24\n");
+    return RunCommand("FONTCONFIG_FILE=" + ShellQuote(config) + " QUILLFEN_HOME=" +
+                      ShellQuote(home.string()) + " " + ShellQuote(QUILLFEN_CLI_PATH) + " render " +
+                      ShellQuote(src) + " -o " + ShellQuote(dir.File(out)) + " --quality 95");
+  };
+  auto r = render("\xF0\x9F\x98\x80\xF0\x9F\x8E\x89", "emoji.jpg");  // grinning face, party popper
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  r = render("", "none.jpg");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  TBitmap32 emoji, none;
+  LoadJpegFile(emoji, dir.File("emoji.jpg"));
+  LoadJpegFile(none, dir.File("none.jpg"));
+  EXPECT_FALSE(emoji.SamePixels(none)) << "nothing drawn for the emoji";
 }
 
 TEST_F(Cli, HelpAndVersion) {

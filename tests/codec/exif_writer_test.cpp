@@ -100,6 +100,22 @@ TEST(ExifWriter, PixelSizeAsIntelLongIsRewrittenInPlace) {
   EXPECT_EQ(FieldAt(data, info.WidthValuePos, 4), (TBytes{0xB8, 0x0B, 0x00, 0x00}));
 }
 
+// An SLONG fills the 4-byte value field exactly as a LONG does; a camera that stores the
+// size that way must not have the output claim the source's size.
+TEST(ExifWriter, PixelSizeAsSlongIsRewrittenLikeALong) {
+  for (bool bigEndian : {false, true}) {
+    test::TTiffBuilder t(bigEndian);
+    t.AddIfd({{0xA002, 9, 1, t.Long(3000)}, {0xA003, 9, 1, t.Long(2000)}});
+    TimgData data = Container(test::JpegHead({test::ExifSegment(t.Bytes()), test::Sos()}));
+    const TImageInfo& info = *data.ExifInfo;
+    ASSERT_EQ(info.PixelWidth, 3000);
+    ASSERT_EQ(info.PixelHeight, 2000);
+    UpdatePixelSize(data, 533, 800);
+    EXPECT_EQ(FieldAt(data, info.WidthValuePos, 4), t.Long(800)) << bigEndian;
+    EXPECT_EQ(FieldAt(data, info.HeightValuePos, 4), t.Long(533)) << bigEndian;
+  }
+}
+
 TEST(ExifWriter, PixelSizeAsMotorolaShortKeepsTheFieldsPadding) {
   TBytes tiff = test::CameraTiff(true, 1, false, 3000, 2000);
   TimgData data = Container(test::JpegHead({test::ExifSegment(tiff), test::Sos()}));

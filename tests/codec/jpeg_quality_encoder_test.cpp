@@ -47,16 +47,11 @@ TBitmap32 FittedPhoto(const std::string& file) {
 class QualityEncoderPhotos : public testing::TestWithParam<std::string> {};
 
 TEST_P(QualityEncoderPhotos, GivesThePlainEncodesBytes) {
-  ExpectSameAsPlainEncode(FittedPhoto(GetParam()), {10, 50, 75, 90, 100}, GetParam());
+  ExpectSameAsPlainEncode(FittedPhoto(test::TestData(GetParam())), {10, 50, 75, 90, 100},
+                          GetParam());
 }
 
-std::vector<std::string> Photos() {
-  std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(test::TestData("photos")))
-    files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<std::string> Photos() { return test::TestDataFiles("photos"); }
 
 INSTANTIATE_TEST_SUITE_P(Shared, QualityEncoderPhotos, testing::ValuesIn(Photos()),
                          [](const auto& info) {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "codec/exif_writer.h"
 #include "codec/jpeg_codec.h"
+#include "formats/picture_loader.h"
 #include "image/error.h"
+#include "image/flatten.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -20,6 +23,37 @@ class Messages : public TFrontEnd {
   void ShowMessage(const std::string& text) override { Shown.push_back(text); }
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
 };
+
+// ImageMagick's flatten of a picture over `background` ("#RRGGBB"), samples as stored: a
+// PNG's gAMA chunk is not applied (our decoder leaves gamma as the file stores it).
+TBitmap32 FlattenedByImageMagick(const std::string& path, const std::string& background) {
+  const TBitmap32 size = test::DecodeWithImageMagick(path);
+  const auto r =
+      test::RunCommand("convert " + test::ShellQuote(path) + " -set colorspace sRGB -background " +
+                       test::ShellQuote(background) + " -flatten -depth 8 rgb:-");
+  const std::size_t bytes = size.PixelCount() * 3;
+  if (r.ExitCode != 0 || r.Output.size() != bytes) throw std::runtime_error("convert failed");
+  TBitmap32 image(size.Width(), size.Height());
+  const auto* p = reinterpret_cast<const unsigned char*>(r.Output.data());
+  for (std::size_t i = 0; i < image.PixelCount(); ++i, p += 3)
+    image.Bits()[i] = Color32(p[0], p[1], p[2]);
+  return image;
+}
+
+// The largest difference of one colour channel between two pictures of one size, and the
+// mean difference over all channels.
+std::pair<int, double> Difference(const TBitmap32& a, const TBitmap32& b) {
+  int largest = 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < a.PixelCount(); ++i) {
+    const TColor32 p = a.Bits()[i], q = b.Bits()[i];
+    for (int d : {RedOf(p) - RedOf(q), GreenOf(p) - GreenOf(q), BlueOf(p) - BlueOf(q)}) {
+      largest = std::max(largest, std::abs(d));
+      sum += std::abs(d);
+    }
+  }
+  return {largest, sum / (3.0 * static_cast<double>(a.PixelCount()))};
+}
 
 class SourceLoader : public testing::Test {
  protected:
@@ -64,6 +98,39 @@ TEST_F(SourceLoader, JpegIsTurnedUprightByItsOrientationWithEitherCodec) {
   const auto entry = reread.ExifInfo->EntryByDescription("Orientation");
   ASSERT_NE(entry.TagId, 0);
   EXPECT_EQ(reread.ExifInfo->RawAsInteger(entry.RawBytes), 1u);
+}
+
+// A transparent icon is laid over the background colour as it is loaded, so that the render
+// and the JPEG see what ImageMagick's flatten shows, not the colours under the transparency.
+TEST_F(SourceLoader, TransparentPictureIsLaidOverTheBackground) {
+  const std::string icon = test::TestData("png/basn6a08.png");
+  struct Case {
+    TColor32 Background;
+    const char* Name;
+  };
+  for (const Case c : {Case{0xFFFFFFFF, "#FFFFFF"}, Case{0xFF3366CC, "#3366CC"}}) {
+    const TBitmap32 ours = LoadSource(icon, TMessageTable(), front, false, c.Background).Picture;
+    ASSERT_FALSE(HasTransparency(ours)) << c.Name;
+    const TBitmap32 theirs = FlattenedByImageMagick(icon, c.Name);
+    ASSERT_EQ(ours.Width(), theirs.Width());
+    // Both round the mix to the nearest level; ImageMagick computes in floating point.
+    EXPECT_LE(Difference(ours, theirs).first, 1) << c.Name;
+    // Through the JPEG: within what the codec itself changes.
+    TBitmap32 decoded;
+    const std::string out = dir.File("icon.jpg");
+    SaveJpegFile(ours, out, 95);
+    LoadJpegFile(decoded, out);
+    const auto [largest, mean] = Difference(decoded, theirs);
+    EXPECT_LT(mean, 2.0) << c.Name;
+    EXPECT_LT(largest, 24) << c.Name;
+  }
+  // A picture without transparency is left exactly as decoded, whatever the background.
+  const TBitmap32 opaque =
+      LoadSource(test::TestData("png/basn2c08.png"), TMessageTable(), front, false, 0xFF000000)
+          .Picture;
+  TBitmap32 plain;
+  LoadPicture(test::TestData("png/basn2c08.png"), plain);
+  EXPECT_TRUE(opaque.SamePixels(plain));
 }
 
 TEST_F(SourceLoader, AFileDeletedAfterListingFailsWithItsName) {

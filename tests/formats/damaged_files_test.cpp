@@ -17,10 +17,7 @@ namespace {
 std::vector<std::string> DamagedFiles() {
   std::vector<std::string> files;
   const auto add = [&](const std::string& folder, auto keep) {
-    for (const auto& entry : std::filesystem::directory_iterator(test::TestData(folder))) {
-      const std::string name = entry.path().filename().string();
-      if (keep(name)) files.push_back(folder + "/" + name);
-    }
+    for (std::string& file : test::TestDataFiles(folder, keep)) files.push_back(std::move(file));
   };
   const auto all = [](const std::string&) { return true; };
   add("bmp/b", all);

@@ -18,8 +18,6 @@ namespace {
 // Files left out of the comparison, and why.
 const std::map<std::string, std::string> kExcluded = {
     {"psd/devil_rgb8.psd", "ImageMagick cannot read it; checked in psd_test.cpp"},
-    {"psd/psdtools_32bit.psd", "32-bit float channels: refused, checked in psd_test.cpp"},
-    {"psd/psdtools_4x4_8bit_lab.psd", "Lab colour: refused, checked in psd_test.cpp"},
 };
 
 // How a file's pixels are compared.
@@ -33,6 +31,10 @@ enum class TRule {
   Within1,
   // A colour conversion (CMYK to RGB) rounds differently from ImageMagick's: within 2.
   Conversion,
+  // Lab to sRGB: ours is LittleCMS's D50 conversion (the TIFF Lab cases of tiff_test.cpp
+  // check it against tificc), ImageMagick's is its own. This file's pixels are saturated
+  // primaries at or beyond the sRGB gamut's edge, which the two clip differently: up to 18.
+  LabGamut,
 };
 const std::map<std::string, TRule> kRules = {
     {"psd/oiio_psd_rgb_16.psd", TRule::Within1},
@@ -45,15 +47,15 @@ const std::map<std::string, TRule> kRules = {
     {"tiff/pillow_multipage-mmap.tiff", TRule::Within1},
     {"tiff/pillow_tiff_strip_cmyk_jpeg.tif", TRule::Conversion},
     {"psd/devil_cmyk.psd", TRule::Conversion},
+    // 32-bit float channels, scaled to 8 bits with rounding.
+    {"psd/psdtools_32bit.psd", TRule::Within1},
+    {"psd/psdtools_4x4_8bit_lab.psd", TRule::LabGamut},
 };
 
 std::vector<std::string> OracleFiles() {
   std::vector<std::string> files;
   const auto add = [&](const std::string& folder, auto keep) {
-    for (const auto& entry : std::filesystem::directory_iterator(test::TestData(folder))) {
-      const std::string name = entry.path().filename().string();
-      if (keep(name)) files.push_back(folder + "/" + name);
-    }
+    for (std::string& file : test::TestDataFiles(folder, keep)) files.push_back(std::move(file));
   };
   add("bmp/g", [](const std::string&) { return true; });
   add("png", [](const std::string& n) { return n.ends_with(".png") && n[0] != 'x'; });
@@ -96,7 +98,10 @@ TEST_P(OracleTest, MatchesImageMagick) {
   ASSERT_EQ(ours.Height(), theirs.Height());
   TRule rule = kRules.count(file) ? kRules.at(file) : TRule::Exact;
   if (file.starts_with("png/") && file.ends_with("16.png")) rule = TRule::Within1;
-  const int tolerance = rule == TRule::Conversion ? 2 : rule == TRule::Within1 ? 1 : 0;
+  const int tolerance = rule == TRule::LabGamut     ? 20
+                        : rule == TRule::Conversion ? 2
+                        : rule == TRule::Within1    ? 1
+                                                    : 0;
   int mismatches = 0;
   for (int y = 0; y < ours.Height() && mismatches < 5; ++y) {
     for (int x = 0; x < ours.Width() && mismatches < 5; ++x) {

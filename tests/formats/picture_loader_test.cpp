@@ -96,10 +96,11 @@ TEST(LoadPicture, AMissingFileIsAnErrorNamingIt) {
 TEST(LoadPicture, AFileOfAnotherFormatIsAnError) {
   test::TempDir dir;
   TBitmap32 target;
-  EXPECT_THROW(LoadPicture(CopyAs(dir, "png/basn6a08.png", "not_really.bmp"), target), Error);
-  EXPECT_THROW(LoadPicture(CopyAs(dir, "bmp/g/rgb24.bmp", "not_really.psd"), target), Error);
-  EXPECT_THROW(LoadPicture(CopyAs(dir, "psd/devil_rgb24.psd", "not_really.tif"), target), Error);
-  EXPECT_THROW(LoadPicture(CopyAs(dir, "tiff/pillow_hopper.tif", "not_really.psp"), target), Error);
+  const std::string files[] = {CopyAs(dir, "png/basn6a08.png", "not_really.bmp"),
+                               CopyAs(dir, "bmp/g/rgb24.bmp", "not_really.psd"),
+                               CopyAs(dir, "psd/devil_rgb24.psd", "not_really.tif"),
+                               CopyAs(dir, "tiff/pillow_hopper.tif", "not_really.psp")};
+  for (const std::string& file : files) EXPECT_THROW(LoadPicture(file, target), Error) << file;
   EXPECT_TRUE(target.Empty());
 }
 

@@ -258,6 +258,19 @@ TEST(PsdDecoder, ReadsIndexedColourThroughTheColourTable) {
   EXPECT_GT(same, picture.PixelCount() * 3 / 4);
 }
 
+// A multichannel document shows its first three channels as red, green and blue, as
+// ImageMagick shows it: the RGB file with only its mode changed gives the same picture.
+TEST(PsdDecoder, MultichannelShowsItsFirstThreeChannelsAsRgb) {
+  const TBytes rgb = test::ReadFile(test::TestData("psd/devil_rgb24.psd"));
+  TBytes multichannel = rgb;
+  PutU16(multichannel, 24, 7);
+  test::TempDir dir;
+  test::WriteFile(dir.File("multichannel.psd"), multichannel);
+  const TBitmap32 ours = Decode(multichannel, formats::TPsdPicture::PreferMerged);
+  EXPECT_TRUE(ours.SamePixels(Decode(rgb, formats::TPsdPicture::PreferMerged)));
+  EXPECT_TRUE(ours.SamePixels(test::DecodeWithImageMagick(dir.File("multichannel.psd"))));
+}
+
 TEST(PsdDecoder, ReadsZipCompressedDataWithAndWithoutPrediction) {
   // The raw merged image of a shared file, deflated as Photoshop stores it.
   const TBytes raw = test::ReadFile(test::TestData("psd/devil_rgb24.psd"));

@@ -221,10 +221,16 @@ const TTiffCase kCases[] = {
     {"grey12_white", 12, 1, PHOTOMETRIC_MINISWHITE, SAMPLEFORMAT_UINT, false, false, 0,
      COMPRESSION_NONE, 0, TOracle::Scaled},
     {"grey14", 14, 1, PHOTOMETRIC_MINISBLACK},
+    {"grey4_alpha", 4, 2, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, false, false,
+     EXTRASAMPLE_UNASSALPHA},
+    {"grey16_alpha", 16, 2, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, false, false,
+     EXTRASAMPLE_UNASSALPHA},
     {"grey24", 24, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_UINT, false, false, 0, COMPRESSION_NONE,
      0, TOracle::Scaled},
     {"grey32", 32, 1, PHOTOMETRIC_MINISBLACK},
     {"grey_float64", 64, 1, PHOTOMETRIC_MINISBLACK, SAMPLEFORMAT_IEEEFP},
+    {"rgb2_planar", 2, 3, PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT, true},
+    {"rgb4", 4, 3, PHOTOMETRIC_RGB},
     {"rgb10", 10, 3, PHOTOMETRIC_RGB},
     {"rgb12_planar_lzw", 12, 3, PHOTOMETRIC_RGB, SAMPLEFORMAT_UINT, true, false, 0,
      COMPRESSION_LZW},
@@ -245,8 +251,8 @@ const TTiffCase kCases[] = {
     {"lab8", 8, 3, PHOTOMETRIC_CIELAB, SAMPLEFORMAT_UINT, false, false, 0, COMPRESSION_NONE, 1,
      TOracle::LittleCms},
     // tificc rounds its 16-bit result once more on the way to 8 bits.
-    {"lab16_lzw", 16, 3, PHOTOMETRIC_CIELAB, SAMPLEFORMAT_UINT, false, false, 0, COMPRESSION_LZW,
-     3, TOracle::LittleCms},
+    {"lab16_lzw", 16, 3, PHOTOMETRIC_CIELAB, SAMPLEFORMAT_UINT, false, false, 0, COMPRESSION_LZW, 3,
+     TOracle::LittleCms},
 };
 
 INSTANTIATE_TEST_SUITE_P(Written, TiffLayoutTest, testing::ValuesIn(kCases),

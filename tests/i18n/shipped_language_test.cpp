@@ -27,7 +27,7 @@ TEST(ShippedLanguages, BuiltInEnglishMatchesTheMessageTable) {
   test::ProgramWindows program;
   program.sync.SetLanguage("english");
   const TMultilanguage& script = program.Window(MessageTableScript()).Script();
-  for (int k = 1; k <= 8; ++k) {
+  for (int k = 1; k <= kMessageCount; ++k) {
     const auto key = static_cast<TMessage>(k);
     EXPECT_EQ(script.GetValue(TMessageTable::Name(key)),
               ReplaceAll(TMessageTable::English(key), "\n", "\r\n"));

@@ -19,6 +19,15 @@ TEST(MainSettings, MissingKeysTakeDefaultsAndSharpenIsLimited) {
   EXPECT_TRUE(r.Exif);  // missing: ticked
   EXPECT_FALSE(r.Resize);
   EXPECT_EQ(r.JPGQual, 90);
+  EXPECT_EQ(r.Background, 0xFFFFFFFFu);  // missing: white
+}
+
+TEST(MainSettings, BackgroundIsAlwaysOpaque) {
+  test::TempDir dir;
+  // A colour stored without its alpha bits (as a hand-edited file may hold it) still gives an
+  // opaque background, so that flattening never leaves a transparent pixel.
+  test::WriteFile(dir.File("a.ini"), "[Main]\nBackground=255\n");
+  EXPECT_EQ(LoadRenderSettings(TIniFile(dir.File("a.ini"))).Background, 0xFF0000FFu);
 }
 
 TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
@@ -32,15 +41,17 @@ TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   r.Exif = false;
   r.InternalJPG = true;
   r.JPGQual = 42;
+  r.Background = 0xFF3366CC;
   TIniFile ini(dir.File("b.ini"));
   SaveRenderSettings(ini, r);
   EXPECT_EQ(test::ReadFile(dir.File("b.ini")),
             "[Main]\nResize=1\nResizeWidth=1600\nResizeHeight=1200\nSharpen=150\nReduce=0\n"
-            "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\n");
+            "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\nBackground=-13408564\n");
   const TRenderSettings back = LoadRenderSettings(TIniFile(dir.File("b.ini")));
   EXPECT_TRUE(back.InternalJPG);
   EXPECT_EQ(back.ResizeHeight, 1200);
   EXPECT_EQ(back.JPGQual, 90);
+  EXPECT_EQ(back.Background, 0xFF3366CCu);
 }
 
 }  // namespace

@@ -137,6 +137,19 @@ TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
   table.SetText(TMessage::Str3, "%1% of %1%");
   EXPECT_EQ(table.Format(TMessage::Str3, "3"), "3 of 3");
   EXPECT_EQ(TMessageTable::Name(TMessage::Str8), "Str8");
+  EXPECT_EQ(TMessageTable::Name(TMessage::CliSummary), "CliSummary");
+  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliNotRendered");
+}
+
+TEST(MessageTable, SeveralValuesGoInOnePass) {
+  TMessageTable table;
+  EXPECT_EQ(table.Format(TMessage::CliSummary, {"2", "1", "0", "3.50 KB", "1.25 KB"}),
+            "2 written, 1 skipped, 0 failed; 3.50 KB in, 1.25 KB out");
+  // A value that holds a placeholder (a file named so) stays as it is; a placeholder without
+  // a value stays too.
+  table.SetText(TMessage::CliFileFailed, "%2% <- %1% %3%");
+  EXPECT_EQ(table.Format(TMessage::CliFileFailed, {"a%2%.png", "damaged"}),
+            "damaged <- a%2%.png %3%");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -13,8 +14,37 @@
 
 namespace quillfen::test {
 
+std::string TestDataRoot() {
+  const char* fromEnvironment = std::getenv("QUILLFEN_TESTDATA");
+  return fromEnvironment && *fromEnvironment ? fromEnvironment : QUILLFEN_TESTDATA;
+}
+
+bool HaveTestData() {
+  std::error_code ec;
+  return std::filesystem::is_directory(TestDataRoot(), ec);
+}
+
 std::string TestData(const std::string& relative) {
-  return (std::filesystem::path(QUILLFEN_TESTDATA) / relative).string();
+  const std::string path = (std::filesystem::path(TestDataRoot()) / relative).string();
+  if (HaveTestData() || !testing::UnitTest::GetInstance()->current_test_info()) return path;
+  const std::string message = "the shared test images are missing (looked in " + TestDataRoot() +
+                              "; set QUILLFEN_TESTDATA to their folder)";
+  [&] { GTEST_SKIP() << message; }();
+  // Google Test takes this exception as a result reported already: the test ends as skipped.
+  throw testing::AssertionException(
+      testing::TestPartResult(testing::TestPartResult::kSkip, __FILE__, __LINE__, message.c_str()));
+}
+
+std::vector<std::string> TestDataFiles(const std::string& folder,
+                                       const std::function<bool(const std::string&)>& keep) {
+  if (!HaveTestData()) return {folder + "/missing"};
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(TestData(folder))) {
+    const std::string name = entry.path().filename().string();
+    if (!keep || keep(name)) files.push_back(folder + "/" + name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 std::string TestSource(const std::string& relative) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,20 @@
 
 namespace quillfen::test {
 
-/// A path below the shared test images (../shared/testdata of the checkout).
+/// The folder of the shared test images: $QUILLFEN_TESTDATA when set, otherwise the folder
+/// the build was configured with (../shared/testdata of the checkout).
+std::string TestDataRoot();
+/// True when the shared test images are there.
+bool HaveTestData();
+/// A path below the shared test images. When they are missing, the running test is marked
+/// skipped with a message naming the folder, and ends there (outside a test the path is
+/// returned as it is).
 std::string TestData(const std::string& relative);
+/// The files of `folder` (below the shared test images) whose names `keep` accepts, as paths
+/// for TestData, sorted. Without the shared images the list holds one stand-in, so that a
+/// test made for each file is still listed and skips with TestData's message.
+std::vector<std::string> TestDataFiles(const std::string& folder,
+                                       const std::function<bool(const std::string&)>& keep = {});
 /// A path below tests/ of the checkout (small fixtures kept beside the tests).
 std::string TestSource(const std::string& relative);
 

@@ -40,7 +40,8 @@ std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJ
   try {
     if (job.Reload || !state.Source) {
       auto loaded = std::make_shared<TSourcePicture>(
-          LoadSource(job.Path, job.Messages, frontEnd, job.Recipe.InternalJPG));
+          LoadSource(job.Path, job.Messages, frontEnd, job.Recipe.InternalJPG,
+                     job.Recipe.Background));
       // An unknown extension loads nothing and keeps the picture shown before.
       if (!loaded->Empty() || !state.Source) state.Source = std::move(loaded);
     }
