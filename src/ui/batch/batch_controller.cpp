@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "ui/main/display_text.h"
 #include "ui/main/message_boxes.h"
 
 namespace quillfen::ui {
@@ -14,7 +15,7 @@ class BatchController::Observer : public TBatchObserver {
   Observer(BatchController& owner, const TFileList& list) : FOwner(owner), FList(list) {}
 
   void ShowMessage(const std::string& text) override {
-    const QString message = QString::fromStdString(text);
+    const QString message = DisplayText(text);
     FOwner.Post([owner = &FOwner, message] { ShowInfoBox(owner->FWindow, QString(), message); });
   }
   bool AskOverwrite(const std::string& path, const std::string& question) override {
@@ -96,10 +97,10 @@ void BatchController::Work(std::vector<std::string> files, TConvertOptions optio
     const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
     end.Aborted = report.Aborted;
     end.Written = report.Written;
-    end.Message = QString::fromStdString(report.FinalMessage);
+    end.Message = DisplayText(report.FinalMessage);
   } catch (const std::exception& e) {
     end.Failed = true;
-    end.Message = QString::fromStdString(e.what()).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    end.Message = DisplayText(e.what());
   }
   end.Counter = options.Settings().StartCounting;
   Post([this, end] {
@@ -116,7 +117,7 @@ bool BatchController::AskFromWorker(const std::string& path, const std::string& 
     FAnswer.reset();
   }
   const QString qpath = QString::fromStdString(path);
-  const QString qquestion = QString::fromStdString(question);
+  const QString qquestion = DisplayText(question);
   Post([this, qpath, qquestion] {
     const bool yes = AskOverwrite(qpath, qquestion);
     {

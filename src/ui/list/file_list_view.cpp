@@ -19,6 +19,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setFrameShape(QFrame::NoFrame);
+  // Long paths keep their file name in sight: the middle of the folder part gives way.
+  setTextElideMode(Qt::ElideMiddle);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   setDragDropMode(QAbstractItemView::DropOnly);

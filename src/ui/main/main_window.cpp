@@ -31,6 +31,7 @@
 #include "ui/main/message_boxes.h"
 #include "ui/main/recipe_panel.h"
 #include "ui/main/result_bar.h"
+#include "ui/main/window_place.h"
 #include "ui/preview/image_view.h"
 #include "ui/preview/preview_controller.h"
 #include "ui/preview/zoom_bar.h"
@@ -267,8 +268,7 @@ void MainWindow::LoadSettings() {
   LoadAllSettings(FStore->GetIniFileName(), FSettings);
   FRecipe->LoadRecipe(FSettings.Recipe.Render);
   const TMainPlace& place = FSettings.MainPlace;
-  resize(place.Width, place.Height);
-  move(place.Left, place.Top);
+  PlaceWindow(*this, QRect(place.Left, place.Top, place.Width, place.Height));
 }
 
 void MainWindow::SaveSettings() {

@@ -30,18 +30,21 @@ void ImageView::SetScale(double scale) {
   if (scale == FScale) return;
   // Keep the picture point in the middle of the view where it is.
   const QPoint centre = viewport()->rect().center();
-  const QPointF picturePoint = QPointF(centre - Origin()) / FScale;
+  const QPointF picturePoint = QPointF(centre - Origin()) / LogicalScale();
   FScale = scale;
   UpdateScrollBars();
-  const QPointF moved = picturePoint * FScale;
+  const QPointF moved = picturePoint * LogicalScale();
   horizontalScrollBar()->setValue(static_cast<int>(moved.x()) - centre.x());
   verticalScrollBar()->setValue(static_cast<int>(moved.y()) - centre.y());
   viewport()->update();
 }
 
+double ImageView::LogicalScale() const { return FScale / devicePixelRatioF(); }
+
 QSize ImageView::ScaledSize() const {
-  return QSize(static_cast<int>(std::lround(FImage.width() * FScale)),
-               static_cast<int>(std::lround(FImage.height() * FScale)));
+  const double scale = LogicalScale();
+  return QSize(static_cast<int>(std::lround(FImage.width() * scale)),
+               static_cast<int>(std::lround(FImage.height() * scale)));
 }
 
 QPoint ImageView::Origin() const {
@@ -66,8 +69,13 @@ void ImageView::UpdateScrollBars() {
 }
 
 const QImage& ImageView::Reduced() {
-  if (FReducedScale != FScale) {
-    FReduced = FImage.scaled(ScaledSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const qreal ratio = devicePixelRatioF();
+  if (FReducedScale != FScale || FReduced.devicePixelRatio() != ratio) {
+    const QSize device(static_cast<int>(std::lround(FImage.width() * FScale)),
+                       static_cast<int>(std::lround(FImage.height() * FScale)));
+    FReduced = FImage.scaled(device.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    FReduced.setDevicePixelRatio(ratio);
     FReducedScale = FScale;
   }
   return FReduced;
@@ -81,18 +89,20 @@ void ImageView::paintEvent(QPaintEvent* event) {
     painter.drawImage(origin, Reduced());
     return;
   }
-  // Only the picture pixels under the exposed part are enlarged, each as a sharp square.
+  // Only the picture pixels under the exposed part are enlarged, each as a sharp square of
+  // scale x scale device pixels.
+  const double scale = LogicalScale();
   const QRect target = QRect(origin, ScaledSize()).intersected(event->rect());
   if (target.isEmpty()) return;
-  const int left = static_cast<int>(std::floor((target.left() - origin.x()) / FScale));
-  const int top = static_cast<int>(std::floor((target.top() - origin.y()) / FScale));
+  const int left = std::max(0, static_cast<int>(std::floor((target.left() - origin.x()) / scale)));
+  const int top = std::max(0, static_cast<int>(std::floor((target.top() - origin.y()) / scale)));
   const int right = std::min(
-      FImage.width(), static_cast<int>(std::ceil((target.right() + 1 - origin.x()) / FScale)));
+      FImage.width(), static_cast<int>(std::ceil((target.right() + 1 - origin.x()) / scale)));
   const int bottom = std::min(
-      FImage.height(), static_cast<int>(std::ceil((target.bottom() + 1 - origin.y()) / FScale)));
+      FImage.height(), static_cast<int>(std::ceil((target.bottom() + 1 - origin.y()) / scale)));
   const QRect source(left, top, right - left, bottom - top);
-  const QRectF drawn(origin.x() + left * FScale, origin.y() + top * FScale, source.width() * FScale,
-                     source.height() * FScale);
+  const QRectF drawn(origin.x() + left * scale, origin.y() + top * scale, source.width() * scale,
+                     source.height() * scale);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(drawn, FImage, QRectF(source));
 }

@@ -1,6 +1,7 @@
 // The preview's image view: the rendered picture at a scale, centred while it is smaller
 // than the view, with scroll bars when it is larger. Above 100 % every pixel is drawn as a
-// sharp square so that sharpening can be judged; below it the picture is smoothed.
+// sharp square so that sharpening can be judged; below it the picture is smoothed. Scales count
+// screen pixels, so 100 % stays one picture pixel per screen pixel on a scaled desktop.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -16,7 +17,8 @@ class ImageView : public QAbstractScrollArea {
   /// Shows a new picture; the scale stays.
   void SetImage(QImage image);
   const QImage& Image() const { return FImage; }
-  /// 1 shows the picture at its own size. Values are kept between 0.01 and 100.
+  /// 1 shows the picture at its own size: one picture pixel on one pixel of the screen,
+  /// whatever the desktop's scale factor. Values are kept between 0.01 and 100.
   void SetScale(double scale);
   double Scale() const { return FScale; }
 
@@ -26,6 +28,8 @@ class ImageView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  /// The scale in the widget's logical pixels (the device pixel ratio taken out).
+  double LogicalScale() const;
   QSize ScaledSize() const;
   QPoint Origin() const;
   void UpdateScrollBars();

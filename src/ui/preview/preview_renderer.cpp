@@ -6,6 +6,7 @@
 #include "engine/render.h"
 #include "engine/source_loader.h"
 #include "settings/ini_file.h"
+#include "ui/main/display_text.h"
 #include "ui/preview/qt_image.h"
 
 namespace quillfen::ui {
@@ -18,13 +19,6 @@ class TCollectingFrontEnd : public TFrontEnd {
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
   std::string Notice;
 };
-
-QString DisplayText(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return s;
-}
 
 // The worker thread's state between renders: its scratch and the source last loaded.
 struct TPreviewWorker {
