@@ -150,7 +150,7 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
 
 TEST_F(Cli, ConvertNumbersOnlyConvertedFilesAndKeepsTheSourcesDate) {
   test::WriteFile((home / "Quillfen.ini").string(),
-                  "[Destination]\nNameCounter=1\nNumberName=n_#\nStartCounting=0\n");
+                  "[Main]\nLanguage=english\n[Destination]\nNameCounter=1\nNumberName=n_#\nStartCounting=0\n");
   const std::string a = Photo(40, 30, "a.jpg"), c = Photo(30, 40, "c.jpg");
   test::WriteFile(dir.File("b.jpg"), "not a picture");
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
