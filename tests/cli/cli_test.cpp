@@ -213,8 +213,32 @@ TEST_F(Cli, HelpAndVersion) {
   r = Run("convert --help");
   EXPECT_EQ(r.ExitCode, 0);
   for (const char* flag : {"--jobs", "--overwrite", "--skip-existing", "--counter", "--keep-date",
-                           "--max-kb", "--no-exif", "--prefix", "--suffix"})
+                           "--max-kb", "--no-exif", "--prefix", "--suffix", "--background"})
     EXPECT_NE(r.Output.find(flag), std::string::npos) << flag;
+}
+
+// The help and the errors in the flags follow the stored language like every other text:
+// German when none is stored.
+TEST_F(Cli, HelpAndFlagErrorsFollowTheStoredLanguage) {
+  const std::string src = Photo(20, 20, "s.jpg");
+  const std::string tooSmall = "render " + ShellQuote(src) + " -o out.jpg --resize 2x2";
+  auto r = Run("convert --help");
+  EXPECT_NE(r.Output.find("Gleichzeitig konvertierte Dateien"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Diese Hilfe zeigen"), std::string::npos) << r.Output;
+  r = Run(tooSmall);
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("der Rahmen muss gr\xC3\xB6\xC3\x9F"
+                          "er als 4 Pixel sein"),
+            std::string::npos)
+      << r.Output;
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
+  r = Run("convert --help");
+  EXPECT_NE(r.Output.find("Files converted at once"), std::string::npos) << r.Output;
+  r = Run("render " + ShellQuote(src));
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("give either -o FILE or --out-dir DIR"), std::string::npos) << r.Output;
+  r = Run(tooSmall);
+  EXPECT_NE(r.Output.find("the box must be larger than 4 pixels"), std::string::npos) << r.Output;
 }
 
 }  // namespace
