@@ -229,9 +229,6 @@ TRenderSettings MainWindow::CurrentRecipe() const {
   TRenderSettings recipe = FRecipe->Recipe();
   recipe.JPGQual = FResults->Quality();
   recipe.InternalJPG = FSettings.Recipe.Render.InternalJPG;
-  // No control of the window holds the background yet: the stored one is kept, so that
-  // saving the settings does not turn it back to white.
-  recipe.Background = FSettings.Recipe.Render.Background;
   return recipe;
 }
 

@@ -1,11 +1,13 @@
-// The preview loads a picture with the recipe it renders with: a picture with transparency is
-// laid over the recipe's background colour from the first preview on.
+// The background that pictures with transparency are laid over: the preview loads with the
+// recipe's background from the first preview on, and the recipe panel's swatch holds it.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 
 #include "support/test_support.h"
+#include "ui/main/recipe_panel.h"
 #include "ui/preview/preview_renderer.h"
 
 namespace quillfen::ui {
@@ -35,6 +37,24 @@ TEST(PreviewBackground, TransparentPictureLiesOverTheRecipesBackground) {
     EXPECT_NEAR(qGreen(corner), GreenOf(background), 8) << std::hex << background;
     EXPECT_NEAR(qBlue(corner), BlueOf(background), 8) << std::hex << background;
   }
+}
+
+// The swatch carries the stored colour into the recipe (so saving keeps it) and a new colour
+// asks for the picture to be loaded again; loading a recipe asks for nothing.
+TEST(RecipePanelBackground, SwatchHoldsTheColourAndANewOneReloads) {
+  RecipePanel panel;
+  EXPECT_EQ(panel.Recipe().Background, 0xFFFFFFFFu);
+  QSignalSpy refresh(&panel, &RecipePanel::RefreshRequested);
+  TRenderSettings stored;
+  stored.Background = 0xFF336699;
+  panel.LoadRecipe(stored);
+  EXPECT_EQ(panel.Recipe().Background, 0xFF336699u);
+  EXPECT_EQ(refresh.count(), 0);
+  panel.SetBackground(0xFF336699);
+  EXPECT_EQ(refresh.count(), 0);
+  panel.SetBackground(0x00102030);  // a colour without alpha bits is taken as opaque
+  EXPECT_EQ(panel.Recipe().Background, 0xFF102030u);
+  EXPECT_EQ(refresh.count(), 1);
 }
 
 }  // namespace
