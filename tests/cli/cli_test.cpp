@@ -181,13 +181,18 @@ TEST_F(Cli, RenderLaysTransparentPicturesOverTheBackground) {
 // that knows only the DejaVu and Liberation faces (with the system's aliases, so that "Arial"
 // still means Liberation Sans).
 TEST_F(Cli, EmojiCaptionWithoutAColourFontStillRenders) {
+  // The folders of the two families, as the system's fontconfig finds them.
+  std::string dirs;
+  for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+    const auto file = RunCommand("fc-match -f '%{file}' " + ShellQuote(family));
+    ASSERT_EQ(file.ExitCode, 0) << file.Output;
+    dirs += "<dir>" + fs::path(file.Output).parent_path().string() + "</dir>";
+  }
   const std::string config = dir.File("fonts.conf");
   test::WriteFile(config,
                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                  "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
-                  "<dir>/usr/share/fonts/truetype/dejavu</dir>"
-                  "<dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" +
-                      dir.File("fc-cache") + "</cachedir></fontconfig>\n");
+                  "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/conf.d</include>" +
+                      dirs + "<cachedir>" + dir.File("fc-cache") + "</cachedir></fontconfig>\n");
   const std::string src = Photo(160, 60, "party.jpg");
   const auto render = [&](const std::string& caption, const std::string& out) {
     test::WriteFile((home / "Quillfen.ini").string(),
