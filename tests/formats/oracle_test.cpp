@@ -20,8 +20,9 @@ namespace {
 // Files left out of the comparison, and why. Files ImageMagick cannot read at all are left
 // out as the test finds them.
 const char* const kUnscaledFields =
-    "colour or alpha bit fields narrower than 8 bits: ours are scaled to the full 0..255 range "
-    "(a full field is 255), ImageMagick's are shifted only (a full 4-bit field is 240)";
+    "colour or alpha bit fields of widths other than 8 bits: ours are scaled to the full 0..255 "
+    "range (a full field gives 255), ImageMagick's are not (a full 4-bit field gives 240, a "
+    "full 11-bit one 254)";
 const char* const kRleSkips =
     "RLE delta codes skip pixels: ours leave them transparent (they then take the background "
     "colour), ImageMagick paints them with colour 0";
