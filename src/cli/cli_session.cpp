@@ -4,6 +4,20 @@
 
 namespace quillfen::cli {
 
+TMessageTable StoredLanguageTexts(const std::string& executable,
+                                  const std::vector<std::string>& switches) {
+  TfrmRessource store(FindProgramFolder(executable), switches);
+  TOptions language;
+  language.LoadFromIni(store);
+  TMessageTable texts;
+  TranslateMessages(texts, language.Language, store.GetLanguageDir());
+  return texts;
+}
+
+std::string TerminalText(const TMessageTable& texts, TMessage key) {
+  return ReplaceAll(texts.Text(key), "\r\n", "\n");
+}
+
 TCliSession::TCliSession(const std::string& executable, const std::vector<std::string>& switches,
                          const TRecipeOptions& recipe)
     : Store(FindProgramFolder(executable), switches) {
@@ -11,7 +25,7 @@ TCliSession::TCliSession(const std::string& executable, const std::vector<std::s
   language.LoadFromIni(Store);
   TranslateMessages(Store.Messages(), language.Language, Store.GetLanguageDir());
   LoadAllSettings(Store.GetIniFileName(), All);
-  recipe.ApplyTo(All.Recipe.Render);
+  recipe.ApplyTo(All.Recipe.Render, Store.Messages());
 }
 
 }  // namespace quillfen::cli

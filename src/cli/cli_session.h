@@ -12,6 +12,13 @@
 
 namespace quillfen::cli {
 
+/// The message texts in the stored language, for what is shown before a command runs: the
+/// help and the errors in the flags.
+TMessageTable StoredLanguageTexts(const std::string& executable,
+                                  const std::vector<std::string>& switches);
+/// A text of `texts` for the terminal: line breaks as "\n" (language files give "\r\n").
+std::string TerminalText(const TMessageTable& texts, TMessage key);
+
 struct TCliSession {
   TCliSession(const std::string& executable, const std::vector<std::string>& switches,
               const TRecipeOptions& recipe);

@@ -43,21 +43,19 @@ void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
 
 }  // namespace
 
-void TConvertCommand::AddTo(CLI::App& app) {
-  app.add_option("files", Files, "Picture files to convert, in this order")->required();
-  app.add_option("-j,--jobs", Jobs, "Files converted at once (default: the machine's cores)")
-      ->check(CLI::Range(1, 256));
-  auto* over = app.add_flag("--overwrite", Overwrite, "Replace existing output files");
-  app.add_flag("--skip-existing", SkipExisting,
-               "Keep existing output files (the default when no one can be asked)")
+void TConvertCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
+  const auto help = [&](TMessage key) { return TerminalText(texts, key); };
+  app.add_option("files", Files, help(TMessage::CliHelpConvertFiles))->required();
+  app.add_option("-j,--jobs", Jobs, help(TMessage::CliHelpJobs))->check(CLI::Range(1, 256));
+  auto* over = app.add_flag("--overwrite", Overwrite, help(TMessage::CliHelpOverwrite));
+  app.add_flag("--skip-existing", SkipExisting, help(TMessage::CliHelpSkipExisting))
       ->excludes(over);
-  app.add_option("--out-dir", OutDir, "Write into this folder instead of beside the sources");
-  app.add_option("--prefix", Prefix, "Name outputs PREFIX + source name + suffix");
-  app.add_option("--suffix", Suffix, "Text after the source name");
-  app.add_option("--counter", Counter, "Name outputs by a pattern, # for each digit: web_####")
-      ->type_name("PATTERN");
-  app.add_flag("--keep-date", KeepDate, "Give each output the date of its source");
-  Recipe.AddTo(app);
+  app.add_option("--out-dir", OutDir, help(TMessage::CliHelpOutDir));
+  app.add_option("--prefix", Prefix, help(TMessage::CliHelpPrefix));
+  app.add_option("--suffix", Suffix, help(TMessage::CliHelpSuffix));
+  app.add_option("--counter", Counter, help(TMessage::CliHelpCounter))->type_name("PATTERN");
+  app.add_flag("--keep-date", KeepDate, help(TMessage::CliHelpKeepDate));
+  Recipe.AddTo(app, texts);
 }
 
 int TConvertCommand::Run(const std::string& executable,

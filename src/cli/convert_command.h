@@ -19,7 +19,8 @@ struct TConvertCommand {
   bool KeepDate = false;
   TRecipeOptions Recipe;
 
-  void AddTo(CLI::App& app);
+  /// Declares the command's arguments, described in the texts of `texts`.
+  void AddTo(CLI::App& app, const TMessageTable& texts);
   /// Runs the batch; `switches` are the /Name=value arguments. Returns the exit status:
   /// 0 only when no file failed.
   int Run(const std::string& executable, const std::vector<std::string>& switches) const;

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/cli_session.h"
 #include "cli/convert_command.h"
 #include "cli/render_command.h"
 #include "image/error.h"
@@ -14,19 +15,24 @@ int main(int argc, char** argv) {
   const TCommandLine line = SplitCommandLine(args);
   std::vector<std::string> rest = line.Files;
 
-  CLI::App app{"Quillfen: photos into JPEG files under a size limit"};
-  app.set_version_flag("--version", std::string("quillfen-cli ") + QUILLFEN_VERSION);
+  // The help and the errors in the flags speak the stored language too.
+  TMessageTable texts;
+  try {
+    texts = cli::StoredLanguageTexts(argv[0], line.Switches);
+  } catch (const std::exception&) {
+    // An unreadable settings file is reported by the command itself; the help stays English.
+  }
+  const auto text = [&](TMessage key) { return cli::TerminalText(texts, key); };
+  CLI::App app{text(TMessage::CliHelpProgram)};
+  app.set_help_flag("-h,--help", text(TMessage::CliHelpHelp));
+  app.set_version_flag("--version", std::string("quillfen-cli ") + QUILLFEN_VERSION,
+                       text(TMessage::CliHelpVersion));
   app.require_subcommand(1);
-  app.footer(
-      "Settings come from section Main of the active settings file (see /Ini=FILE);\n"
-      "flags override them for one run.");
+  app.footer(text(TMessage::CliHelpFooter));
   cli::TRenderCommand render;
-  render.AddTo(*app.add_subcommand("render", "Render pictures into JPEG files"));
+  render.AddTo(*app.add_subcommand("render", text(TMessage::CliHelpRender)), texts);
   cli::TConvertCommand convert;
-  convert.AddTo(*app.add_subcommand(
-      "convert",
-      "Convert pictures as the desktop program's automatic run does: the stored recipe, frame,\n"
-      "text and naming rule, the counter stored back at the end"));
+  convert.AddTo(*app.add_subcommand("convert", text(TMessage::CliHelpConvert)), texts);
 
   try {
     std::reverse(rest.begin(), rest.end());

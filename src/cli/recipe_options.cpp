@@ -2,38 +2,36 @@
 
 #include <regex>
 
+#include "cli/cli_session.h"
+
 namespace quillfen::cli {
 
-void TRecipeOptions::AddTo(CLI::App& app) {
-  app.add_option("--resize", Resize, "Fit into a box WIDTHxHEIGHT (0 = same as the other side)")
-      ->type_name("WxH");
-  app.add_option("--max-kb", MaxKB, "Highest quality whose file stays within this many KB")
-      ->check(CLI::Range(1, 1 << 30));
-  app.add_option("--quality", Quality, "Fixed JPEG quality 1..100 (no size search)")
-      ->check(CLI::Range(1, 100));
-  app.add_option("--sharpen", Sharpen, "Sharpen amount in hundredths, 0..300")
-      ->check(CLI::Range(0, 300));
-  app.add_flag("--no-exif", NoExif, "Do not carry the source's EXIF data into the output");
-  app.add_option("--codec", Codec, "JPEG codec: library (default) or internal")
+void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
+  const auto help = [&](TMessage key) { return TerminalText(texts, key); };
+  app.add_option("--resize", Resize, help(TMessage::CliHelpResize))->type_name("WxH");
+  app.add_option("--max-kb", MaxKB, help(TMessage::CliHelpMaxKb))->check(CLI::Range(1, 1 << 30));
+  app.add_option("--quality", Quality, help(TMessage::CliHelpQuality))->check(CLI::Range(1, 100));
+  app.add_option("--sharpen", Sharpen, help(TMessage::CliHelpSharpen))->check(CLI::Range(0, 300));
+  app.add_flag("--no-exif", NoExif, help(TMessage::CliHelpNoExif));
+  app.add_option("--codec", Codec, help(TMessage::CliHelpCodec))
       ->check(CLI::IsMember({"library", "internal"}));
-  app.add_option("--background", Background,
-                 "Colour laid under transparent pictures, #RRGGBB (default: white)")
+  app.add_option("--background", Background, help(TMessage::CliHelpBackground))
       ->type_name("COLOUR");
 }
 
-void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
+void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts) const {
   if (Resize) {
     static const std::regex box(R"((\d{1,6})(?:[xX](\d{1,6}))?)");
     std::smatch m;
     if (!std::regex_match(*Resize, m, box))
-      throw CLI::ValidationError("--resize", "expected WIDTHxHEIGHT, got \"" + *Resize + "\"");
+      throw CLI::ValidationError("--resize", texts.Format(TMessage::CliBadResize, *Resize));
     recipe.Resize = true;
     recipe.ResizeWidth = std::stoi(m[1]);
     recipe.ResizeHeight = m[2].matched ? std::stoi(m[2]) : 0;
     if (recipe.ResizeWidth <= 4 && recipe.ResizeHeight <= 4)
-      throw CLI::ValidationError("--resize", "the box must be larger than 4 pixels");
+      throw CLI::ValidationError("--resize", texts.Text(TMessage::CliSmallBox));
   }
-  if (MaxKB && Quality) throw CLI::ValidationError("--max-kb and --quality exclude each other");
+  if (MaxKB && Quality) throw CLI::ValidationError(texts.Text(TMessage::CliSizeOrQuality));
   if (MaxKB) {
     recipe.Reduce = true;
     recipe.ReduceToKB = *MaxKB;
@@ -49,7 +47,7 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
     static const std::regex hex("#?([0-9a-fA-F]{6})");
     std::smatch m;
     if (!std::regex_match(*Background, m, hex))
-      throw CLI::ValidationError("--background", "expected #RRGGBB, got \"" + *Background + "\"");
+      throw CLI::ValidationError("--background", texts.Format(TMessage::CliBadColour, *Background));
     recipe.Background = 0xFF000000u | static_cast<TColor32>(std::stoul(m[1], nullptr, 16));
   }
 }

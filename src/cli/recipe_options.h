@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/render_settings.h"
+#include "settings/messages.h"
 
 namespace quillfen::cli {
 
@@ -18,10 +19,11 @@ struct TRecipeOptions {
   std::optional<std::string> Codec;       // "library" or "internal"
   std::optional<std::string> Background;  // "#RRGGBB" or "RRGGBB"
 
-  /// Declares the flags on a (sub)command.
-  void AddTo(CLI::App& app);
-  /// Applies the flags given to `recipe`. Throws CLI::ValidationError for a bad value.
-  void ApplyTo(TRenderSettings& recipe) const;
+  /// Declares the flags on a (sub)command, described in the texts of `texts`.
+  void AddTo(CLI::App& app, const TMessageTable& texts);
+  /// Applies the flags given to `recipe`. Throws CLI::ValidationError for a bad value, with
+  /// the texts of `texts`.
+  void ApplyTo(TRenderSettings& recipe, const TMessageTable& texts) const;
 };
 
 }  // namespace quillfen::cli

@@ -68,23 +68,23 @@ std::string OneLine(std::string message) {
   return line;
 }
 
-void TRenderCommand::AddTo(CLI::App& app) {
-  app.add_option("files", Files, "Picture files to render")->required();
-  app.add_option("-o,--output", Output, "Output JPEG file (one input only)");
-  app.add_option("--out-dir", OutputDir, "Folder for the outputs, named after the sources");
-  app.add_flag("--overwrite", Overwrite, "Replace output files that exist");
-  Recipe.AddTo(app);
+void TRenderCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
+  const auto help = [&](TMessage key) { return TerminalText(texts, key); };
+  app.add_option("files", Files, help(TMessage::CliHelpRenderFiles))->required();
+  app.add_option("-o,--output", Output, help(TMessage::CliHelpOutput));
+  app.add_option("--out-dir", OutputDir, help(TMessage::CliHelpRenderOutDir));
+  app.add_flag("--overwrite", Overwrite, help(TMessage::CliHelpRenderOverwrite));
+  Recipe.AddTo(app, texts);
 }
 
 int TRenderCommand::Run(const std::string& executable,
                         const std::vector<std::string>& switches) const {
-  if (Output.empty() == OutputDir.empty())
-    throw CLI::ValidationError("give either -o FILE or --out-dir DIR");
-  if (!Output.empty() && Files.size() != 1)
-    throw CLI::ValidationError("-o takes one input file; use --out-dir for several");
-
   TCliSession session(executable, switches, Recipe);
   TfrmRessource& store = session.Store;
+  if (Output.empty() == OutputDir.empty())
+    throw CLI::ValidationError(store.Messages().Text(TMessage::CliNeedOutput));
+  if (!Output.empty() && Files.size() != 1)
+    throw CLI::ValidationError(store.Messages().Text(TMessage::CliOneOutput));
 
   if (!OutputDir.empty()) {
     std::error_code ec;

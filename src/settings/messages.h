@@ -17,21 +17,53 @@ enum class TMessage {
   Str6,
   Str7,
   Str8,
-  CliSummary,       ///< counts written, skipped, failed; kilobytes in and out
-  CliListSkipped,   ///< a skipped file in the list after the summary
-  CliListFailed,    ///< a failed file in the list after the summary
-  CliFileSkipped,   ///< a file skipped, as the run goes
-  CliFileFailed,    ///< a file failed, as the run goes
-  CliNotAPicture,   ///< a named file the program does not read
-  CliProgress,      ///< time spent and time left beside the progress bar
-  CliAskAnswers,    ///< the answers offered after the overwrite question
-  CliOwnSource,     ///< an output that would replace its own source
-  CliOutputExists,  ///< an output that exists, without --overwrite
-  CliNoFolder,      ///< an output folder that cannot be made
-  CliNotRendered,   ///< a file that gave no picture
+  CliSummary,              ///< counts written, skipped, failed; kilobytes in and out
+  CliListSkipped,          ///< a skipped file in the list after the summary
+  CliListFailed,           ///< a failed file in the list after the summary
+  CliFileSkipped,          ///< a file skipped, as the run goes
+  CliFileFailed,           ///< a file failed, as the run goes
+  CliNotAPicture,          ///< a named file the program does not read
+  CliProgress,             ///< time spent and time left beside the progress bar
+  CliAskAnswers,           ///< the answers offered after the overwrite question
+  CliOwnSource,            ///< an output that would replace its own source
+  CliOutputExists,         ///< an output that exists, without --overwrite
+  CliNoFolder,             ///< an output folder that cannot be made
+  CliNotRendered,          ///< a file that gave no picture
+  CliHelpProgram,          ///< the program's line in the help
+  CliHelpFooter,           ///< the note below the help
+  CliHelpRender,           ///< the render command
+  CliHelpConvert,          ///< the convert command
+  CliHelpRenderFiles,      ///< render's files
+  CliHelpOutput,           ///< render's -o
+  CliHelpRenderOutDir,     ///< render's --out-dir
+  CliHelpRenderOverwrite,  ///< render's --overwrite
+  CliHelpConvertFiles,     ///< convert's files
+  CliHelpJobs,             ///< --jobs
+  CliHelpOverwrite,        ///< convert's --overwrite
+  CliHelpSkipExisting,     ///< --skip-existing
+  CliHelpOutDir,           ///< convert's --out-dir
+  CliHelpPrefix,           ///< --prefix
+  CliHelpSuffix,           ///< --suffix
+  CliHelpCounter,          ///< --counter
+  CliHelpKeepDate,         ///< --keep-date
+  CliHelpResize,           ///< --resize
+  CliHelpMaxKb,            ///< --max-kb
+  CliHelpQuality,          ///< --quality
+  CliHelpSharpen,          ///< --sharpen
+  CliHelpNoExif,           ///< --no-exif
+  CliHelpCodec,            ///< --codec
+  CliHelpBackground,       ///< --background
+  CliNeedOutput,           ///< render without a place for its output
+  CliOneOutput,            ///< render -o with several files
+  CliBadResize,            ///< a --resize value that is no box
+  CliSmallBox,             ///< a --resize box too small
+  CliSizeOrQuality,        ///< both --max-kb and --quality
+  CliBadColour,            ///< a --background value that is no colour
+  CliHelpHelp,             ///< the --help flag
+  CliHelpVersion,          ///< the --version flag
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliNotRendered);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpVersion);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.

@@ -251,13 +251,18 @@ TEST_F(Cli, RenderLaysTransparentPicturesOverTheBackground) {
 // that knows only the DejaVu and Liberation faces (with the system's aliases, so that "Arial"
 // still means Liberation Sans).
 TEST_F(Cli, EmojiCaptionWithoutAColourFontStillRenders) {
+  // The folders of the two families, as the system's fontconfig finds them.
+  std::string dirs;
+  for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+    const auto file = RunCommand("fc-match -f '%{file}' " + ShellQuote(family));
+    ASSERT_EQ(file.ExitCode, 0) << file.Output;
+    dirs += "<dir>" + fs::path(file.Output).parent_path().string() + "</dir>";
+  }
   const std::string config = dir.File("fonts.conf");
   test::WriteFile(config,
                   "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                  "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
-                  "<dir>/usr/share/fonts/truetype/dejavu</dir>"
-                  "<dir>/usr/share/fonts/truetype/liberation</dir><cachedir>" +
-                      dir.File("fc-cache") + "</cachedir></fontconfig>\n");
+                  "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/conf.d</include>" +
+                      dirs + "<cachedir>" + dir.File("fc-cache") + "</cachedir></fontconfig>\n");
   const std::string src = Photo(160, 60, "party.jpg");
   const auto render = [&](const std::string& caption, const std::string& out) {
     test::WriteFile((home / "Quillfen.ini").string(),
@@ -283,8 +288,32 @@ TEST_F(Cli, HelpAndVersion) {
   r = Run("convert --help");
   EXPECT_EQ(r.ExitCode, 0);
   for (const char* flag : {"--jobs", "--overwrite", "--skip-existing", "--counter", "--keep-date",
-                           "--max-kb", "--no-exif", "--prefix", "--suffix"})
+                           "--max-kb", "--no-exif", "--prefix", "--suffix", "--background"})
     EXPECT_NE(r.Output.find(flag), std::string::npos) << flag;
+}
+
+// The help and the errors in the flags follow the stored language like every other text:
+// German when none is stored.
+TEST_F(Cli, HelpAndFlagErrorsFollowTheStoredLanguage) {
+  const std::string src = Photo(20, 20, "s.jpg");
+  const std::string tooSmall = "render " + ShellQuote(src) + " -o out.jpg --resize 2x2";
+  auto r = Run("convert --help");
+  EXPECT_NE(r.Output.find("Gleichzeitig konvertierte Dateien"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Diese Hilfe zeigen"), std::string::npos) << r.Output;
+  r = Run(tooSmall);
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("der Rahmen muss gr\xC3\xB6\xC3\x9F"
+                          "er als 4 Pixel sein"),
+            std::string::npos)
+      << r.Output;
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
+  r = Run("convert --help");
+  EXPECT_NE(r.Output.find("Files converted at once"), std::string::npos) << r.Output;
+  r = Run("render " + ShellQuote(src));
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("give either -o FILE or --out-dir DIR"), std::string::npos) << r.Output;
+  r = Run(tooSmall);
+  EXPECT_NE(r.Output.find("the box must be larger than 4 pixels"), std::string::npos) << r.Output;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Our decoders against ImageMagick on every good file of the shared BMP, PNG, TIFF and PSD
-// collections: the same size, the same pixels where the picture is opaque, and the rule of
-// CompareRule below where it is not or where a colour conversion is involved.
+// Our decoders against ImageMagick on every file of the shared BMP, PNG, TIFF and PSD
+// collections that ImageMagick reads: the same size, the same pixels where the picture is
+// opaque, and the rule of TRule below where it is not or where a colour conversion is
+// involved. The files left out are listed with their reasons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,9 +17,34 @@
 namespace quillfen {
 namespace {
 
-// Files left out of the comparison, and why.
+// Files left out of the comparison, and why. Files ImageMagick cannot read at all are left
+// out as the test finds them.
+const char* const kUnscaledFields =
+    "colour or alpha bit fields of widths other than 8 bits: ours are scaled to the full 0..255 "
+    "range (a full field gives 255), ImageMagick's are not (a full 4-bit field gives 240, a "
+    "full 11-bit one 254)";
+const char* const kRleSkips =
+    "RLE delta codes skip pixels: ours leave them transparent (they then take the background "
+    "colour), ImageMagick paints them with colour 0";
 const std::map<std::string, std::string> kExcluded = {
     {"psd/devil_rgb8.psd", "ImageMagick cannot read it; checked in psd_test.cpp"},
+    {"bmp/q/pal8os2v2.bmp",
+     "ImageMagick misreads this OS/2 2.x header; checked against pal8.bmp in bmp_test.cpp"},
+    {"bmp/q/pal4rletrns.bmp", kRleSkips},
+    {"bmp/q/pal8rletrns.bmp", kRleSkips},
+    {"bmp/q/rgb32fakealpha.bmp",
+     "a plain 32-bit BMP has no alpha: ours is opaque, ImageMagick takes the unused byte as "
+     "alpha"},
+    {"bmp/q/rgb16-231.bmp", kUnscaledFields},
+    {"bmp/q/rgb16-3103.bmp", kUnscaledFields},
+    {"bmp/q/rgb32-111110.bmp", kUnscaledFields},
+    {"bmp/q/rgb32-7187.bmp", kUnscaledFields},
+    {"bmp/q/rgba16-1924.bmp", kUnscaledFields},
+    {"bmp/q/rgba16-4444.bmp", kUnscaledFields},
+    {"bmp/q/rgba16-5551.bmp", kUnscaledFields},
+    {"bmp/q/rgba32-1010102.bmp", kUnscaledFields},
+    {"bmp/q/rgba32-61754.bmp", kUnscaledFields},
+    {"bmp/q/rgba32-81284.bmp", kUnscaledFields},
 };
 
 // How a file's pixels are compared.
@@ -58,6 +85,8 @@ std::vector<std::string> OracleFiles() {
     for (std::string& file : test::TestDataFiles(folder, keep)) files.push_back(std::move(file));
   };
   add("bmp/g", [](const std::string&) { return true; });
+  add("bmp/q", [](const std::string&) { return true; });
+  add("bmp/x", [](const std::string&) { return true; });
   add("png", [](const std::string& n) { return n.ends_with(".png") && n[0] != 'x'; });
   add("tiff", [](const std::string&) { return true; });
   add("psd", [](const std::string&) { return true; });
@@ -90,9 +119,14 @@ TEST_P(OracleTest, MatchesImageMagick) {
   const std::string& file = GetParam();
   if (kExcluded.count(file)) GTEST_SKIP() << kExcluded.at(file);
   const std::string path = test::TestData(file);
+  TBitmap32 theirs;
+  try {
+    theirs = test::DecodeWithImageMagick(path);
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "ImageMagick cannot read it";
+  }
   TBitmap32 ours;
   LoadPicture(path, ours);
-  TBitmap32 theirs = test::DecodeWithImageMagick(path);
   if (file.starts_with("png/")) theirs = DecodePngAsStored(path, theirs.Width(), theirs.Height());
   ASSERT_EQ(ours.Width(), theirs.Width());
   ASSERT_EQ(ours.Height(), theirs.Height());

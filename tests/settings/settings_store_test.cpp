@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "settings/ini_file.h"
 #include "support/test_support.h"
@@ -138,7 +139,13 @@ TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
   EXPECT_EQ(table.Format(TMessage::Str3, "3"), "3 of 3");
   EXPECT_EQ(TMessageTable::Name(TMessage::Str8), "Str8");
   EXPECT_EQ(TMessageTable::Name(TMessage::CliSummary), "CliSummary");
-  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliNotRendered");
+  // Every key has a name of its own and an English text (the tables are kept in step).
+  std::set<std::string> names;
+  for (int k = 1; k <= kMessageCount; ++k) {
+    const auto key = static_cast<TMessage>(k);
+    EXPECT_TRUE(names.insert(TMessageTable::Name(key)).second) << TMessageTable::Name(key);
+    EXPECT_FALSE(TMessageTable::English(key).empty()) << k;
+  }
 }
 
 TEST(MessageTable, SeveralValuesGoInOnePass) {

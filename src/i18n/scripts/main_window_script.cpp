@@ -26,6 +26,7 @@ constexpr TScriptItem kItems[] = {
     {"labJpgQualTitel.Caption", Text, "JPEG-Quality:"},
     {"tsFiles.Caption", Text, "Files"},
     {"tsSettings.Caption", Text, "Settings"},
+    {"labBackground.Caption", Text, "Background"},
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
@@ -102,6 +104,10 @@ void RecipePanel::BuildControls() {
   auto* kb = Label(this, "labKB", "KB");
   FExif = Check(this, "cbExif", "Retain EXIF Data");
   FExif->setChecked(true);
+  FBackgroundTitle = Label(this, "labBackground", "Background");
+  FBackground = new QToolButton(this);
+  FBackground->setObjectName(QStringLiteral("pbBackground"));
+  FBackground->setAutoRaise(true);
   FFrame = Check(this, "cbFrame", "Draw Frame");
   FText = Check(this, "cbText", "Draw Text");
   FFrameOpt = OptionsAction(this, "acFrameOpt");
@@ -124,10 +130,12 @@ void RecipePanel::BuildControls() {
   grid->addWidget(FSizeKB, 3, 2);
   grid->addWidget(kb, 3, 3);
   grid->addWidget(FExif, 4, 0, 1, 4);
-  grid->addWidget(FFrame, 5, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 5, 2, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FText, 6, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 6, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FBackgroundTitle, 5, 0);
+  grid->addWidget(FBackground, 5, 1, Qt::AlignLeft);
+  grid->addWidget(FFrame, 6, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 6, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FText, 7, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 7, 2, 1, 2, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
 
@@ -146,6 +154,11 @@ void RecipePanel::BuildControls() {
   connect(FSharpen, &QSlider::valueChanged, this, &RecipePanel::SharpenChanged);
   connect(FSharpenVal, &ClickLabel::Clicked, this, &RecipePanel::OpenSharpenBox);
   connect(FSharpenEdit, &PopupEdit::Left, this, &RecipePanel::SharpenBoxLeft);
+  connect(FBackground, &QToolButton::clicked, this, &RecipePanel::PickBackground);
+  FBackgroundColor = 0;  // so that the first SetBackground paints the swatch
+  FLoading = true;
+  SetBackground(TRenderSettings{}.Background);
+  FLoading = false;
 }
 
 TRenderSettings RecipePanel::Recipe() const {
@@ -159,6 +172,7 @@ TRenderSettings RecipePanel::Recipe() const {
   r.Frame = FFrame->isChecked();
   r.Text = FText->isChecked();
   r.Exif = FExif->isChecked();
+  r.Background = FBackgroundColor;
   return r;
 }
 
@@ -173,6 +187,7 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
   FFrame->setChecked(r.Frame);
   FText->setChecked(r.Text);
   FExif->setChecked(r.Exif);
+  SetBackground(r.Background);
   UpdateControlStates();
   FLoading = false;
 }
@@ -180,6 +195,24 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
 void RecipePanel::SetReduce(bool on) {
   FReduce->setChecked(on);
   UpdateControlStates();
+}
+
+void RecipePanel::SetBackground(TColor32 color) {
+  color |= 0xFF000000u;
+  if (color == FBackgroundColor) return;
+  FBackgroundColor = color;
+  QPixmap swatch(28, 14);
+  swatch.fill(QColor::fromRgb(color));
+  FBackground->setIcon(QIcon(swatch));
+  FBackground->setIconSize(swatch.size());
+  FBackground->setToolTip(QColor::fromRgb(color).name());
+  if (!FLoading) emit RefreshRequested();
+}
+
+void RecipePanel::PickBackground() {
+  const QColor picked =
+      QColorDialog::getColor(QColor::fromRgb(FBackgroundColor), this, FBackgroundTitle->text());
+  if (picked.isValid()) SetBackground(picked.rgb());
 }
 
 void RecipePanel::TickFrame() { FFrame->setChecked(true); }

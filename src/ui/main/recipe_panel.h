@@ -1,6 +1,7 @@
 // The recipe controls (Panel4): resize box, sharpen slider with its 500 ms preview timer and
 // edit box, quality search limit, EXIF, frame and caption switches with their "Options..."
-// buttons. Holds the recipe in its controls; renders nothing itself but asks for renders.
+// buttons, and the swatch of the background that transparent pictures are laid over. Holds the
+// recipe in its controls; renders nothing itself but asks for renders.
 #pragma once
 
 #include <QWidget>
@@ -35,6 +36,9 @@ class RecipePanel : public QWidget {
   void LoadRecipe(const TRenderSettings& recipe);
   /// Unticks "Reduce Quality to max." (the quality edit box fixes the quality).
   void SetReduce(bool on);
+  /// Shows `color` (made opaque) in the background swatch; a new colour asks for the picture
+  /// to be loaded and rendered again, since the background is laid under it when loaded.
+  void SetBackground(TColor32 color);
   /// Ticks "Draw Frame" or "Draw Text" as a click would (a render when it changes).
   void TickFrame();
   void TickText();
@@ -58,6 +62,7 @@ class RecipePanel : public QWidget {
   void SharpenChanged(int position);
   void OpenSharpenBox();
   void SharpenBoxLeft();
+  void PickBackground();
 
   bool FLoading = false;
   QCheckBox* FResize;
@@ -73,6 +78,9 @@ class RecipePanel : public QWidget {
   QCheckBox* FReduce;
   QSpinBox* FSizeKB;
   QCheckBox* FExif;
+  QLabel* FBackgroundTitle;
+  QToolButton* FBackground;
+  TColor32 FBackgroundColor = TRenderSettings{}.Background;
   QCheckBox* FFrame;
   QCheckBox* FText;
   QAction* FFrameOpt;
