@@ -44,8 +44,9 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 std::string ShotDir() {
-  const QByteArray dir = qgetenv("QUILLFEN_SHOT_DIR");
-  return dir.isEmpty() ? std::string(".") : dir.toStdString();
+  const QString dir = qEnvironmentVariable("QUILLFEN_SHOT_DIR", QStringLiteral("."));
+  QDir().mkpath(dir);
+  return dir.toStdString();
 }
 
 /// Takes a screenshot through the X server, letting the window paint first.
