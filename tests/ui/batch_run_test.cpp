@@ -201,6 +201,27 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
   EXPECT_TRUE(FWindow->Recipe()->isEnabled());
 }
 
+TEST_F(BatchRunTest, ClosingDuringARunFinishesTheFileInHandThenCloses) {
+  WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
+  Open();
+  const std::vector<std::string> files = {Photo("mei_Nexus_4.jpg"),
+                                          Photo("mei_Canon_EOS_1000D.jpg")};
+  Add(files);
+  QObject::connect(FWindow->Batch(), &BatchController::FileStarted, FWindow.get(), [&](int index) {
+    if (index == 0) FWindow->close();
+  });
+  FWindow->ConvertAll();
+  ASSERT_TRUE(WaitUntil([&] { return FWindow->Batch()->Running(); }, 5000));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(WaitUntil([&] { return !FWindow->isVisible(); }, 5000));
+  EXPECT_TRUE(fs::exists(Target(files[0])));
+  EXPECT_FALSE(fs::exists(Target(files[1])));
+  EXPECT_EQ(OpenBox("infoBox"), nullptr);
+  // The settings were saved on the way out.
+  EXPECT_TRUE(TIniFile(FHome.File("Quillfen.ini")).ReadString("MainFormPos", "Width", "").size() >
+              0);
+}
+
 TEST_F(BatchRunTest, EmptyListFinishesWithNoFiles) {
   WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
   Open();
