@@ -222,6 +222,27 @@ TEST_F(BatchRunTest, ClosingDuringARunFinishesTheFileInHandThenCloses) {
               0);
 }
 
+TEST_F(BatchRunTest, ViewFollowsTheRunAndKeepsTheLastWrittenPicture) {
+  WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
+  Open();
+  const std::vector<std::string> files = Small();
+  Add(files);
+  ClickRow(0);
+  ASSERT_TRUE(WaitForPreview());
+  FWindow->ConvertAll();
+  ASSERT_TRUE(WaitForRun());
+  const TBitmap32 last = Decoded(Target(files[2]));
+  const QSize lastSize(last.Width(), last.Height());  // 100 x 72, the clicked row is 100 x 68
+  ASSERT_TRUE(WaitUntil([&] { return FWindow->View()->Image().size() == lastSize; }, 5000));
+  EXPECT_EQ(FWindow->View()->Image().pixel(5, 5) & 0xFFFFFFu, last.Pixel(5, 5) & 0xFFFFFFu);
+  EXPECT_EQ(FWindow->ListView()->SelectedRows(), std::vector<int>{0});  // selection untouched
+  // A click afterwards shows the row again.
+  CloseBoxes();
+  ClickRow(0);
+  ASSERT_TRUE(WaitForPreview());
+  EXPECT_EQ(FWindow->View()->Image().size(), QSize(100, 68));
+}
+
 TEST_F(BatchRunTest, EmptyListFinishesWithNoFiles) {
   WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
   Open();
