@@ -77,9 +77,9 @@ void ImageView::UpdateScrollBars() {
 
 namespace {
 
-// Smoothing a picture of a few megapixels down takes long enough to be felt; smaller ones are
+// Smoothing a picture of a megapixel or more down takes long enough to be felt; smaller ones are
 // smoothed at once while painting.
-constexpr qint64 kSmoothInBackgroundAbove = 2'000'000;
+constexpr qint64 kSmoothInBackgroundAbove = 1'000'000;
 
 }  // namespace
 
