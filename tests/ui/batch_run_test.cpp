@@ -3,6 +3,7 @@
 // shows exactly what the run writes.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -186,6 +187,9 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
     lockedDuringRun = !FWindow->findChild<QAction*>("acAddFiles")->isEnabled() &&
                       !FWindow->findChild<QAction*>("acConvertAll")->isEnabled() &&
                       !FWindow->Recipe()->isEnabled();
+    // The quality edit box does not open either.
+    QTest::mouseClick(FWindow->findChild<QLabel*>("labJpgQual"), Qt::LeftButton);
+    lockedDuringRun = lockedDuringRun && !FWindow->findChild<QSpinBox*>("dfJPGQual")->isVisible();
     FWindow->ListView()->selectAll();
     QTest::keyClick(FWindow->ListView(), Qt::Key_Delete);  // refused
     QTest::keyClick(FWindow->ListView(), Qt::Key_Escape);

@@ -320,6 +320,7 @@ void MainWindow::SetRunning(bool running) {
   FAddFiles->setEnabled(!running);
   FConvertAll->setEnabled(!running);
   FRecipe->setEnabled(!running);
+  FResults->SetQualityEditable(!running);
   FTabs->setTabEnabled(FTabs->indexOf(FSettingsPage), !running);
   FListView->SetEditable(!running);
   if (running)

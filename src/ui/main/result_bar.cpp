@@ -79,7 +79,14 @@ void ResultBar::SetProgress(int done, int total, const QString& file) {
   FRunText->setText(fontMetrics().elidedText(file, Qt::ElideMiddle, FRunText->width()));
 }
 
+void ResultBar::SetQualityEditable(bool editable) {
+  FQualityEditable = editable;
+  FJpgQual->setCursor(editable ? Qt::IBeamCursor : Qt::ArrowCursor);
+  if (!editable) FQualityBox->hide();
+}
+
 void ResultBar::OpenQualityBox() {
+  if (!FQualityEditable) return;
   const QPoint labelTopLeft = FJpgQual->mapTo(this, QPoint(0, 0));
   const int width = FQualityBox->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
                     FQualityBox->sizeHint().height();
