@@ -3,6 +3,7 @@
 // shows exactly what the run writes.
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -186,6 +187,9 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
     lockedDuringRun = !FWindow->findChild<QAction*>("acAddFiles")->isEnabled() &&
                       !FWindow->findChild<QAction*>("acConvertAll")->isEnabled() &&
                       !FWindow->Recipe()->isEnabled();
+    // The quality edit box does not open either.
+    QTest::mouseClick(FWindow->findChild<QLabel*>("labJpgQual"), Qt::LeftButton);
+    lockedDuringRun = lockedDuringRun && !FWindow->findChild<QSpinBox*>("dfJPGQual")->isVisible();
     FWindow->ListView()->selectAll();
     QTest::keyClick(FWindow->ListView(), Qt::Key_Delete);  // refused
     QTest::keyClick(FWindow->ListView(), Qt::Key_Escape);
@@ -199,6 +203,48 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
   EXPECT_FALSE(fs::exists(Target(files[2])));
   EXPECT_EQ(FWindow->ListModel()->rowCount(), 3);
   EXPECT_TRUE(FWindow->Recipe()->isEnabled());
+}
+
+TEST_F(BatchRunTest, ClosingDuringARunFinishesTheFileInHandThenCloses) {
+  WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
+  Open();
+  const std::vector<std::string> files = {Photo("mei_Nexus_4.jpg"),
+                                          Photo("mei_Canon_EOS_1000D.jpg")};
+  Add(files);
+  QObject::connect(FWindow->Batch(), &BatchController::FileStarted, FWindow.get(), [&](int index) {
+    if (index == 0) FWindow->close();
+  });
+  FWindow->ConvertAll();
+  ASSERT_TRUE(WaitUntil([&] { return FWindow->Batch()->Running(); }, 5000));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(WaitUntil([&] { return !FWindow->isVisible(); }, 5000));
+  EXPECT_TRUE(fs::exists(Target(files[0])));
+  EXPECT_FALSE(fs::exists(Target(files[1])));
+  EXPECT_EQ(OpenBox("infoBox"), nullptr);
+  // The settings were saved on the way out.
+  EXPECT_TRUE(TIniFile(FHome.File("Quillfen.ini")).ReadString("MainFormPos", "Width", "").size() >
+              0);
+}
+
+TEST_F(BatchRunTest, ViewFollowsTheRunAndKeepsTheLastWrittenPicture) {
+  WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
+  Open();
+  const std::vector<std::string> files = Small();
+  Add(files);
+  ClickRow(0);
+  ASSERT_TRUE(WaitForPreview());
+  FWindow->ConvertAll();
+  ASSERT_TRUE(WaitForRun());
+  const TBitmap32 last = Decoded(Target(files[2]));
+  const QSize lastSize(last.Width(), last.Height());  // 100 x 72, the clicked row is 100 x 68
+  ASSERT_TRUE(WaitUntil([&] { return FWindow->View()->Image().size() == lastSize; }, 5000));
+  EXPECT_EQ(FWindow->View()->Image().pixel(5, 5) & 0xFFFFFFu, last.Pixel(5, 5) & 0xFFFFFFu);
+  EXPECT_EQ(FWindow->ListView()->SelectedRows(), std::vector<int>{0});  // selection untouched
+  // A click afterwards shows the row again.
+  CloseBoxes();
+  ClickRow(0);
+  ASSERT_TRUE(WaitForPreview());
+  EXPECT_EQ(FWindow->View()->Image().size(), QSize(100, 68));
 }
 
 TEST_F(BatchRunTest, EmptyListFinishesWithNoFiles) {

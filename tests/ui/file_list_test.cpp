@@ -119,6 +119,22 @@ TEST_F(FileListTest, ClickShowsTheFirstSelectedRowAndKeyboardMovesRenderNothing)
   EXPECT_EQ(Requests(), before);
 }
 
+TEST_F(FileListTest, NewerClickSupersedesARenderInHand) {
+  Open();
+  const std::string large = Photo("mei_Issue_266.jpg"), small = TestData("exif/Canon_40D.jpg");
+  Add({large, small});
+  std::vector<std::string> delivered;
+  QObject::connect(FWindow->Preview(), &PreviewController::Done, FWindow.get(),
+                   [&](std::shared_ptr<const TPreviewResult> r) { delivered.push_back(r->Path); });
+  ClickRow(0);
+  QTest::qWait(50);  // the large photo is being loaded
+  ClickRow(1);
+  ASSERT_TRUE(WaitForPreview());
+  QTest::qWait(300);  // anything still queued would arrive now
+  EXPECT_EQ(delivered, std::vector<std::string>{small});
+  EXPECT_EQ(FWindow->View()->Image().size(), QSize(100, 68));
+}
+
 TEST_F(FileListTest, DeletingTheShownRowKeepsThePicture) {
   Open();
   Add({TestData("exif/Canon_40D.jpg"), TestData("exif/Nikon_D70.jpg"),

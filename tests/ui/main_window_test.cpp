@@ -56,6 +56,18 @@ class MainWindowTest : public WindowTest {
     FWindow->ListView()->setFocus();
     QTest::qWait(0);
   }
+  /// Runs `act` on the modal about box once it is shown (polling, as the box's own loop runs).
+  void WhenAboutBoxShows(std::function<void(AboutBox*)> act) {
+    auto* poll = new QTimer(FWindow.get());
+    QObject::connect(poll, &QTimer::timeout, [this, poll, act] {
+      auto* box = FWindow->findChild<AboutBox*>();
+      if (!box || !box->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      act(box);
+    });
+    poll->start(20);
+  }
   QString SharpenLabel() const { return FWindow->findChild<QLabel*>("labSharpenVal")->text(); }
 };
 
@@ -314,9 +326,7 @@ TEST_F(MainWindowTest, LanguageSwitchRetranslatesWindowColumnsAndLaterAboutBox) 
 
   // The about box is made later and still comes up in German; Escape closes it.
   QString closeText, version;
-  QTimer::singleShot(50, [&] {
-    auto* box = FWindow->findChild<AboutBox*>();
-    if (!box) return;
+  WhenAboutBoxShows([&](AboutBox* box) {
     closeText = box->findChild<QPushButton*>("pbClose")->text();
     version = box->findChild<QLabel*>("labVersion")->text();
     QTest::keyClick(box, Qt::Key_Escape);
@@ -332,10 +342,8 @@ TEST_F(MainWindowTest, LanguageSwitchRetranslatesWindowColumnsAndLaterAboutBox) 
 TEST_F(MainWindowTest, AboutBoxClosesOnEnter) {
   Open();
   bool shown = false;
-  QTimer::singleShot(50, [&] {
-    auto* box = FWindow->findChild<AboutBox*>();
-    if (!box) return;
-    shown = box->isVisible();
+  WhenAboutBoxShows([&](AboutBox* box) {
+    shown = true;
     QTest::keyClick(box, Qt::Key_Return);
   });
   FWindow->ShowAbout();  // returns only once the box is closed

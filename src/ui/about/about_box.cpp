@@ -62,6 +62,7 @@ AboutBox::AboutBox(QWidget* parent, TMultilanguageSync* sync) : QDialog(parent) 
   grid->addWidget(product, 1, 1, Qt::AlignTop);
   grid->setRowStretch(2, 1);
   auto* versionLine = new QHBoxLayout;
+  versionLine->setSpacing(6);
   versionLine->addWidget(versionTxt);
   versionLine->addWidget(version);
   versionLine->addStretch(1);

@@ -34,9 +34,12 @@ class BatchController::Observer : public TBatchObserver {
     const QString kb = QString::fromStdString(row.KBText);
     const QString newSize = QString::fromStdString(outcome.NewSizeText);
     const int quality = outcome.Quality;
-    FOwner.Post([owner = &FOwner, index, size, kb, newSize, quality] {
+    const QString target = outcome.Kind == TFileOutcome::TKind::Written
+                               ? QString::fromStdString(outcome.Target)
+                               : QString();
+    FOwner.Post([owner = &FOwner, index, size, kb, newSize, quality, target] {
       emit owner->FileFinished(static_cast<int>(index), size, kb, newSize,
-                               QStringLiteral("%1%").arg(quality), quality);
+                               QStringLiteral("%1%").arg(quality), quality, target);
     });
   }
   bool AbortRequested() override { return FOwner.FAbort; }

@@ -51,9 +51,11 @@ class BatchController : public QObject {
 
  signals:
   void FileStarted(int index, int count, const QString& path);
-  /// A file is done: the row's columns and the labels' texts for it.
+  /// A file is done: the row's columns and the labels' texts for it, and the file written
+  /// (empty when it was skipped).
   void FileFinished(int index, const QString& sizeText, const QString& kbText,
-                    const QString& newSizeText, const QString& qualityText, int quality);
+                    const QString& newSizeText, const QString& qualityText, int quality,
+                    const QString& written);
   void RunFinished(const quillfen::ui::TRunEnd& end);
 
  private:

@@ -51,7 +51,7 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event) {
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
-      event->modifiers() == Qt::NoModifier) {
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     if (FEditable) emit DeleteRequested();
     event->accept();
     return;

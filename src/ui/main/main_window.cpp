@@ -23,6 +23,7 @@
 #include "ui/about/about_box.h"
 #include "ui/app/app_icon.h"
 #include "ui/batch/batch_controller.h"
+#include "ui/batch/written_picture.h"
 #include "ui/language/language_menu.h"
 #include "ui/language/widget_language.h"
 #include "ui/list/file_list_model.h"
@@ -174,7 +175,9 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::BuildControllers() {
+  FWritten = new WrittenPicture(this);
   FPreview = new PreviewController(this, FView, FResults, FModel, [this] {
+    FWritten->Forget();  // a preview asked for now wins over a run's picture still on its way
     TPreviewJob job;
     job.Recipe = CurrentRecipe();
     job.Frame = FSettings.Recipe.Frame;
@@ -203,11 +206,13 @@ void MainWindow::BuildControllers() {
           });
   connect(FBatch, &BatchController::FileFinished, this,
           [this](int index, const QString& size, const QString& kb, const QString& newSize,
-                 const QString& quality, int value) {
+                 const QString& quality, int value, const QString& written) {
             FModel->SetRowColumns(index, size.toStdString(), kb.toStdString());
             FResults->SetResult(newSize, quality);
             if (FRecipe->Recipe().Reduce) FResults->SetQuality(value);
+            if (!written.isEmpty()) FWritten->Load(written);  // the view follows the run
           });
+  connect(FWritten, &WrittenPicture::Loaded, FView, &ImageView::SetImage);
   connect(FBatch, &BatchController::RunFinished, this, &MainWindow::RunFinished);
 }
 
@@ -315,6 +320,7 @@ void MainWindow::SetRunning(bool running) {
   FAddFiles->setEnabled(!running);
   FConvertAll->setEnabled(!running);
   FRecipe->setEnabled(!running);
+  FResults->SetQualityEditable(!running);
   FTabs->setTabEnabled(FTabs->indexOf(FSettingsPage), !running);
   FListView->SetEditable(!running);
   if (running)

@@ -32,6 +32,7 @@ class PreviewController;
 class RecipePanel;
 class ResultBar;
 class WidgetLanguage;
+class WrittenPicture;
 class ZoomBar;
 struct TRunEnd;
 
@@ -126,6 +127,7 @@ class MainWindow : public QMainWindow {
   ZoomBar* FZoom = nullptr;
   PreviewController* FPreview = nullptr;
   BatchController* FBatch = nullptr;
+  WrittenPicture* FWritten = nullptr;
 
   std::unique_ptr<WidgetLanguage> FLng;               // Form1.lng
   std::unique_ptr<TWindowLanguage> FMessageLanguage;  // Form1.frmRessource.lng

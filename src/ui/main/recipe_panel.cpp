@@ -235,9 +235,15 @@ void RecipePanel::SharpenChanged(int position) {
 
 void RecipePanel::OpenSharpenBox() {
   FSharpenBox->setValue(FSharpen->value() / 100.0);
-  FSharpenBox->resize(std::max(FSharpenBox->sizeHint().width(), FSharpenVal->width()),
-                      FSharpenBox->sizeHint().height());
-  FSharpenEdit->Open(FSharpenVal->geometry().topLeft() - QPoint(0, 4));
+  // Wide enough for a few digits, and kept inside the panel when the label is at its edge.
+  const int width =
+      std::max(FSharpenVal->width(),
+               FSharpenBox->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) +
+                   FSharpenBox->sizeHint().height());
+  FSharpenBox->resize(std::min(width, this->width()), FSharpenBox->sizeHint().height());
+  const QPoint at = FSharpenVal->geometry().topLeft() - QPoint(0, 4);
+  FSharpenEdit->Open(
+      QPoint(std::clamp(at.x(), 0, this->width() - FSharpenBox->width()), std::max(0, at.y())));
 }
 
 void RecipePanel::SharpenBoxLeft() {

@@ -79,10 +79,22 @@ void ResultBar::SetProgress(int done, int total, const QString& file) {
   FRunText->setText(fontMetrics().elidedText(file, Qt::ElideMiddle, FRunText->width()));
 }
 
+void ResultBar::SetQualityEditable(bool editable) {
+  FQualityEditable = editable;
+  FJpgQual->setCursor(editable ? Qt::IBeamCursor : Qt::ArrowCursor);
+  if (!editable) FQualityBox->hide();
+}
+
 void ResultBar::OpenQualityBox() {
+  if (!FQualityEditable) return;
   const QPoint labelTopLeft = FJpgQual->mapTo(this, QPoint(0, 0));
-  FQualityBox->resize(FQualityBox->sizeHint().width() + 20, FQualityBox->sizeHint().height());
-  FQualityEdit->Open(QPoint(labelTopLeft.x(), std::max(0, labelTopLeft.y() - 4)));
+  const int width = FQualityBox->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                    FQualityBox->sizeHint().height();
+  FQualityBox->resize(std::min(width, this->width()), FQualityBox->sizeHint().height());
+  // At the label's left edge, inside the bar.
+  FQualityEdit->Open(
+      QPoint(std::clamp(labelTopLeft.x(), 0, this->width() - FQualityBox->width()),
+             std::clamp(labelTopLeft.y() - 4, 0, std::max(0, height() - FQualityBox->height()))));
 }
 
 void ResultBar::QualityBoxLeft() {

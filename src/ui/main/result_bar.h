@@ -27,6 +27,10 @@ class ResultBar : public QWidget {
   int Quality() const;
   void SetQuality(int quality);
 
+  /// Off during a batch run: a click on the quality opens no edit box (the quality and
+  /// "Reduce Quality to max." are part of the recipe, which a run keeps as it started).
+  void SetQualityEditable(bool editable);
+
   /// The batch run's line: which file of how many; hidden when `total` is 0.
   void SetProgress(int done, int total, const QString& file);
 
@@ -44,6 +48,7 @@ class ResultBar : public QWidget {
   PopupEdit* FQualityEdit;
   QLabel* FRunText;
   QProgressBar* FRunBar;
+  bool FQualityEditable = true;
 };
 
 }  // namespace quillfen::ui

@@ -15,10 +15,17 @@ ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setBackgroundRole(QPalette::Dark);
   viewport()->setAutoFillBackground(true);
+  FPool.setMaxThreadCount(1);
+}
+
+ImageView::~ImageView() {
+  FPool.clear();
+  FPool.waitForDone();
 }
 
 void ImageView::SetImage(QImage image) {
   FImage = std::move(image);
+  ++FImageSerial;
   FReduced = QImage();
   FReducedScale = 0;
   UpdateScrollBars();
@@ -68,17 +75,46 @@ void ImageView::UpdateScrollBars() {
   verticalScrollBar()->setSingleStep(std::max(1, view.height() / 20));
 }
 
-const QImage& ImageView::Reduced() {
+namespace {
+
+// Smoothing a picture of a megapixel or more down takes long enough to be felt; smaller ones are
+// smoothed at once while painting.
+constexpr qint64 kSmoothInBackgroundAbove = 1'000'000;
+
+}  // namespace
+
+const QImage* ImageView::Reduced() {
   const qreal ratio = devicePixelRatioF();
-  if (FReducedScale != FScale || FReduced.devicePixelRatio() != ratio) {
-    const QSize device(static_cast<int>(std::lround(FImage.width() * FScale)),
-                       static_cast<int>(std::lround(FImage.height() * FScale)));
-    FReduced = FImage.scaled(device.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+  if (FReducedSerial == FImageSerial && FReducedScale == FScale &&
+      FReduced.devicePixelRatio() == ratio && !FReduced.isNull())
+    return &FReduced;
+  const QSize device = QSize(static_cast<int>(std::lround(FImage.width() * FScale)),
+                             static_cast<int>(std::lround(FImage.height() * FScale)))
+                           .expandedTo(QSize(1, 1));
+  if (qint64(FImage.width()) * FImage.height() <= kSmoothInBackgroundAbove) {
+    FReduced = FImage.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     FReduced.setDevicePixelRatio(ratio);
     FReducedScale = FScale;
+    FReducedSerial = FImageSerial;
+    return &FReduced;
   }
-  return FReduced;
+  if (FSmoothing) return nullptr;  // a job is on its way; it is checked when it comes
+  FSmoothing = true;
+  FPool.start([this, image = FImage, device, ratio, serial = FImageSerial, scale = FScale] {
+    QImage reduced = image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    reduced.setDevicePixelRatio(ratio);
+    QMetaObject::invokeMethod(
+        this,
+        [this, reduced = std::move(reduced), serial, scale]() mutable {
+          FSmoothing = false;
+          FReduced = std::move(reduced);
+          FReducedScale = scale;
+          FReducedSerial = serial;
+          viewport()->update();  // a stale copy makes the next paint ask again
+        },
+        Qt::QueuedConnection);
+  });
+  return nullptr;
 }
 
 void ImageView::paintEvent(QPaintEvent* event) {
@@ -86,13 +122,19 @@ void ImageView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   const QPoint origin = Origin();
   if (FScale < 1.0) {
-    painter.drawImage(origin, Reduced());
-    return;
+    if (const QImage* reduced = Reduced()) {
+      painter.drawImage(origin, *reduced);
+      return;
+    }
   }
-  // Only the picture pixels under the exposed part are enlarged, each as a sharp square of
-  // scale x scale device pixels.
+  DrawSharp(painter, event->rect(), origin);
+}
+
+void ImageView::DrawSharp(QPainter& painter, const QRect& exposed, const QPoint& origin) {
+  // Only the picture pixels under the exposed part are drawn; enlarged, each is a sharp
+  // square of scale x scale device pixels.
   const double scale = LogicalScale();
-  const QRect target = QRect(origin, ScaledSize()).intersected(event->rect());
+  const QRect target = QRect(origin, ScaledSize()).intersected(exposed);
   if (target.isEmpty()) return;
   const int left = std::max(0, static_cast<int>(std::floor((target.left() - origin.x()) / scale)));
   const int top = std::max(0, static_cast<int>(std::floor((target.top() - origin.y()) / scale)));

@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QThreadPool>
+#include <cstdint>
 
 namespace quillfen::ui {
 
@@ -13,6 +15,7 @@ class ImageView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit ImageView(QWidget* parent = nullptr);
+  ~ImageView() override;
 
   /// Shows a new picture; the scale stays.
   void SetImage(QImage image);
@@ -21,6 +24,9 @@ class ImageView : public QAbstractScrollArea {
   /// whatever the desktop's scale factor. Values are kept between 0.01 and 100.
   void SetScale(double scale);
   double Scale() const { return FScale; }
+  /// True while the smoothed copy for the current scale is still being made (the view then
+  /// shows the picture reduced without smoothing).
+  bool Smoothing() const { return FSmoothing; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -33,12 +39,20 @@ class ImageView : public QAbstractScrollArea {
   QSize ScaledSize() const;
   QPoint Origin() const;
   void UpdateScrollBars();
-  const QImage& Reduced();
+  /// The smoothed copy for the current scale, or null while it is being made.
+  const QImage* Reduced();
+  void DrawSharp(QPainter& painter, const QRect& exposed, const QPoint& origin);
 
   QImage FImage;
   double FScale = 1.0;
-  QImage FReduced;  // FImage smoothed down to the scale, made when first drawn
+  std::uint64_t FImageSerial = 0;  // counts SetImage calls
+  QImage FReduced;                 // FImage smoothed down to the scale
   double FReducedScale = 0;
+  std::uint64_t FReducedSerial = 0;
+  bool FSmoothing = false;
+  // Smooths large pictures off the user-interface thread; declared last so that it is
+  // destroyed first, waiting for a job in hand before the rest of the view goes.
+  QThreadPool FPool;
 };
 
 }  // namespace quillfen::ui

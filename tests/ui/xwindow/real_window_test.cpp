@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
@@ -43,8 +44,9 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 }
 
 std::string ShotDir() {
-  const QByteArray dir = qgetenv("QUILLFEN_SHOT_DIR");
-  return dir.isEmpty() ? std::string(".") : dir.toStdString();
+  const QString dir = qEnvironmentVariable("QUILLFEN_SHOT_DIR", QStringLiteral("."));
+  QDir().mkpath(dir);
+  return dir.toStdString();
 }
 
 /// Takes a screenshot through the X server, letting the window paint first.
@@ -60,7 +62,10 @@ TEST(RealWindow, ClickedPhotoIsShownWithItsSizeAndQuality) {
   ASSERT_TRUE(quillfen::test::HaveProgram("xdotool"));
   quillfen::test::TempDir home;
   quillfen::test::WriteFile(home.File("Quillfen.ini"), "[Main]\nLanguage=english\n");
-  const std::string photo = quillfen::test::TestData("photos/mei_Nexus_4.jpg");
+  // Named as typed in the photos' folder: the list shows the bare name (also in the README's
+  // picture) and the program loads it from the current folder.
+  QDir::setCurrent(QString::fromStdString(quillfen::test::TestData("photos")));
+  const std::string photo = "mei_Nexus_4.jpg";
 
   MainWindow window({photo}, home.Path().string());
   window.show();
