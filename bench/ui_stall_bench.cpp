@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "engine/render_worker.h"
 #include "engine/source_loader.h"
 #include "naming/convert_options.h"
 #include "ui/batch/batch_controller.h"
@@ -109,13 +110,11 @@ int main(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
 
-  TRenderContext probeContext;
   TQuiet quiet;
-  LoadSourceImage(probeContext, photo, quiet);
+  const TSourcePicture probe = LoadSource(photo, TMessageTable(), quiet);
   std::printf("preview of %s (%d x %d, %.1f MP), sharpen 0.50, 300 KB limit\n",
-              std::filesystem::path(photo).filename().c_str(), probeContext.FSource.Width(),
-              probeContext.FSource.Height(),
-              probeContext.FSource.Width() * double(probeContext.FSource.Height()) / 1e6);
+              std::filesystem::path(photo).filename().c_str(), probe.Picture.Width(),
+              probe.Picture.Height(), probe.Picture.Width() * double(probe.Picture.Height()) / 1e6);
 
   double baselineMs = 0;
   // What this machine's scheduler alone costs the loop: nothing is asked of it for 1.5 s.
@@ -139,11 +138,13 @@ int main(int argc, char** argv) {
     bool baselineDone = false;
     const TStall baseline = Probe(
         [&] {
-          TRenderContext ctx;
-          LoadSourceImage(ctx, photo, quiet);
-          ctx.Recipe = window.CurrentRecipe();
-          ctx.RenderImage(true);
-          baselineDone = true;
+          TRenderJob job;
+          job.Recipe = window.CurrentRecipe();
+          job.Source = std::make_shared<const TSourcePicture>(
+              LoadSource(photo, job.Messages, quiet, job.Recipe.InternalJPG));
+          TRenderWorker worker;
+          TRenderControl control;
+          baselineDone = Render(job, worker, control).has_value();
         },
         [&] { return baselineDone; });
     Report("worker render, view at 100 %", atOne);
