@@ -189,7 +189,12 @@ void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRec
           std::lock_guard guard(state.Lock);
           return options.GetTargetFileName(job.Source, state.Observer(), messages);
         };
-        state.Finished(job.Index, ConvertFile(ctx, recipe, job, state, name));
+        TFileOutcome outcome = ConvertFile(ctx, recipe, job, state, name);
+        // A run that stops at the first error stops at a file it could not write as well
+        // (a target folder that cannot be created), instead of reporting it as finished.
+        if (batch.StopOnError && outcome.Kind == TFileOutcome::TKind::Failed)
+          throw Error(outcome.Message);
+        state.Finished(job.Index, std::move(outcome));
       } catch (const std::exception& e) {
         if (batch.StopOnError) {
           state.Failed(job.Index, std::current_exception());

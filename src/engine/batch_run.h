@@ -67,8 +67,10 @@ struct TBatchOptions {
 };
 
 /// Converts every row of `list`, top to bottom. Fills the rows' "Size" and "KB" columns.
-/// With StopOnError an error of a load, render or naming ends the run and is thrown after
-/// the files before it are complete; a failed copy never stops the run. The final message
+/// With StopOnError an error of a load, render or naming, and a file that cannot be written
+/// (a target folder that cannot be created, a write-protected target), ends the run and is
+/// thrown after the files before it are complete; without it, such a file is reported as
+/// failed and the run goes on. The final message
 /// is in the report; showing it is the caller's business.
 TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRenderRecipe& recipe,
                          const TMessageTable& messages, TBatchObserver& observer,
