@@ -109,7 +109,7 @@ TEST_F(ConvertDialogTest, FolderTypedOrChosenSwitchesToThatFolder) {
 
   Child<QRadioButton>(dialog.get(), "rbDirSource")->click();
   AnswerNextDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
-  QTest::mouseClick(Child<QPushButton>(dialog.get(), "pbDestDir"), Qt::LeftButton);
+  QTest::mouseClick(Child<QAbstractButton>(dialog.get(), "pbDestDir"), Qt::LeftButton);
   EXPECT_TRUE(On(*dialog, "rbDirSource"));
   EXPECT_EQ(folder->text(), QStringLiteral("/o"));
 
@@ -120,7 +120,7 @@ TEST_F(ConvertDialogTest, FolderTypedOrChosenSwitchesToThatFolder) {
     d->setDirectory(chosen);
     static_cast<QDialog*>(d)->accept();
   });
-  QTest::mouseClick(Child<QPushButton>(dialog.get(), "pbDestDir"), Qt::LeftButton);
+  QTest::mouseClick(Child<QAbstractButton>(dialog.get(), "pbDestDir"), Qt::LeftButton);
   EXPECT_EQ(start, QStringLiteral("/")) << "the typed folder's parent";
   EXPECT_EQ(folder->text(), chosen);
   EXPECT_TRUE(On(*dialog, "rbDirFixed"));

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
 #include <exception>
@@ -61,7 +62,9 @@ void ConvertOptionsDialog::BuildControls() {
   FDirSource = Named<QRadioButton>("rbDirSource", QStringLiteral("Same Directory as Sourcefile"));
   FDirFixed = Named<QRadioButton>("rbDirFixed", QStringLiteral("Use this Directory:"));
   FDestDir = Named<QLineEdit>("dfDestDir");
-  FChooseDir = NamedButton("pbDestDir", "...");
+  FChooseDir = Named<QToolButton>("pbDestDir");
+  FChooseDir->setText(QStringLiteral("..."));
+  FChooseDir->setFocusPolicy(Qt::StrongFocus);
   FDirs = new QButtonGroup(this);
   FDirs->addButton(FDirSource);
   FDirs->addButton(FDirFixed);
@@ -109,10 +112,16 @@ void ConvertOptionsDialog::BuildLayout() {
   names->addWidget(FSuffix, 1);
   grid->addLayout(names, row++, 1, 1, 3);
   grid->addWidget(FNameCounter, row++, 0, 1, 4);
-  grid->addWidget(FPatternLabel, row, 0, Qt::AlignRight);
-  grid->addWidget(FPattern, row, 1);
-  grid->addWidget(FCountLabel, row, 2, Qt::AlignRight);
-  grid->addWidget(FCountStart, row++, 3);
+  auto* counter = new QHBoxLayout;
+  counter->addSpacing(24);
+  counter->addWidget(FPatternLabel);
+  FPattern->setMinimumWidth(
+      FPattern->fontMetrics().horizontalAdvance(QStringLiteral("Compressed_#####")));
+  counter->addWidget(FPattern, 3);
+  counter->addSpacing(8);
+  counter->addWidget(FCountLabel);
+  counter->addWidget(FCountStart, 1);
+  grid->addLayout(counter, row++, 0, 1, 4);
   auto* arrow = new QLabel(QStringLiteral("\u2192"));
   arrow->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   grid->addWidget(arrow, row, 0);
@@ -138,7 +147,7 @@ void ConvertOptionsDialog::BuildLayout() {
 void ConvertOptionsDialog::Connect() {
   connect(FStart, &QPushButton::clicked, this, &QDialog::accept);
   connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(FChooseDir, &QPushButton::clicked, this, &ConvertOptionsDialog::ChooseFolder);
+  connect(FChooseDir, &QToolButton::clicked, this, &ConvertOptionsDialog::ChooseFolder);
   connect(FDestDir, &QLineEdit::textChanged, this, [this] {
     // A folder typed or chosen is the folder the user wants to write into.
     if (!FLoading) FDirFixed->setChecked(true);

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QToolButton;
 
 namespace quillfen {
 class TfrmRessource;
@@ -65,7 +66,7 @@ class ConvertOptionsDialog : public QDialog {
   QRadioButton* FDirFixed;
   QButtonGroup* FDirs;
   QLineEdit* FDestDir;
-  QPushButton* FChooseDir;
+  QToolButton* FChooseDir;
   QLabel* FNameHeading;
   QRadioButton* FNamePrefix;
   QLineEdit* FPrefix;
