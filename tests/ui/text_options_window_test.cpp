@@ -11,7 +11,9 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "i18n/language_switch.h"
 #include "settings/ini_file.h"
+#include "ui/options/frame_options_window.h"
 #include "ui/preview/decoration_preview.h"
 #include "ui/preview/image_view.h"
 #include "ui_test_support.h"
@@ -114,6 +116,45 @@ TEST(TextOptionsWindowTest, MissingFontStaysChosenMarkedAndDrawnWithTheFallback)
   EXPECT_EQ(ini.ReadString("TextMain", "FontName", ""), "No Such Font Family");
   EXPECT_EQ(ini.ReadInteger("TextMain", "ShadowBlur", 0), 7);
   EXPECT_EQ(ini.ReadInteger("TextMain", "ShadowColor", 0), -1);
+}
+
+}  // namespace
+}  // namespace quillfen::test
+
+namespace quillfen::test {
+namespace {
+
+/// The names of the named controls Tab reaches from the window's first control, in order.
+QStringList TabChain(QWidget* window) {
+  QStringList names;
+  QWidget* first = window->nextInFocusChain();
+  for (QWidget* w = first; w && w != window; w = w->nextInFocusChain()) {
+    if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) &&
+        !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+      names << w->objectName();
+    if (w->nextInFocusChain() == first) break;
+  }
+  return names;
+}
+
+TEST(OptionWindowsKeyboard, TabReachesEveryControlInReadingOrderAndTranslationsFollow) {
+  ProgramFixture program;
+  ui::MainWindow& window = program.Window();
+  const QStringList text = TabChain(window.TextOptions());
+  EXPECT_EQ(text.mid(0, 4), (QStringList{"memText", "cmbFont", "cmbSize", "pbStyleBold"}));
+  EXPECT_EQ(text.mid(text.size() - 3), (QStringList{"cbSmooth", "pbUpdatePreview", "pbClose"}));
+  EXPECT_FALSE(text.contains(QStringLiteral("gaugeBlurRadius")));
+  const QStringList frame = TabChain(window.FrameOptions());
+  EXPECT_EQ(frame.size(), 22);
+  EXPECT_EQ(frame.front(), QStringLiteral("cbFrameInside"));
+  EXPECT_EQ(frame.back(), QStringLiteral("pbClose"));
+  // The default "Arial" is found through the system's font aliases: not marked missing.
+  auto* fonts = Child<QComboBox>(window.TextOptions(), "cmbFont");
+  EXPECT_EQ(fonts->currentText(), QStringLiteral("Arial"));
+  EXPECT_TRUE(fonts->itemIcon(fonts->currentIndex()).isNull());
+  ASSERT_TRUE(window.Languages().miLngSelected("german"));
+  EXPECT_EQ(window.TextOptions()->windowTitle(), QStringLiteral("Textoptionen"));
+  EXPECT_EQ(Child<QToolButton>(window.TextOptions(), "pbStyleBold")->toolTip().isEmpty(), false);
 }
 
 }  // namespace

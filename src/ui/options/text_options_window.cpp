@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "effects/text_renderer.h"
 #include "i18n/window_scripts.h"
 #include "ui/language/widget_language.h"
 #include "ui/options/option_controls.h"
@@ -46,9 +47,21 @@ QToolButton* Toggle(const char* name, const QString& text, const char* hint) {
   return button;
 }
 
+/// Whether the caption's font engine finds a face of its own for `family` (an installed
+/// family or an alias such as "Arial" for a metric-compatible face), rather than falling
+/// back to the face it draws every unknown name with.
 bool IsInstalled(const QString& family) {
-  return QFontDatabase::families().contains(family, Qt::CaseInsensitive) ||
-         QFontDatabase::hasFamily(family);
+  if (QFontDatabase::hasFamily(family)) return true;
+  TTextRenderer renderer;
+  TFontRequest wanted;
+  wanted.Name = family.toStdString();
+  TFontRequest unknown;
+  unknown.Name = "quillfen-no-such-family";
+  try {
+    return renderer.FontFile(wanted) != renderer.FontFile(unknown);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace
