@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+#include <filesystem>
 
 #include "ui/main/recipe_panel.h"
 #include "ui/options/convert_options_dialog.h"
@@ -17,9 +18,13 @@
 namespace quillfen::test {
 namespace {
 
+/// Fixed at the first call, before the test changes the working folder.
 QString ShotFolder() {
-  const QString dir = qEnvironmentVariable("QUILLFEN_SCREENSHOT_DIR", QDir::currentPath());
-  QDir().mkpath(dir);
+  static const QString dir = [] {
+    const QString d = qEnvironmentVariable("QUILLFEN_SCREENSHOT_DIR", QDir::currentPath());
+    QDir().mkpath(d);
+    return d;
+  }();
   return dir;
 }
 
@@ -42,12 +47,19 @@ TEST(Screenshots, EachWindowOpensBesideAPreviewThatUsesIt) {
       "[FrameMain]\nInside=1\nTransValue=200\nTransValueSmall=230\n"
       "[Frame0]\nColor=-13619152\nTop=4\nLeft=4\nRight=4\nBottom=12\n"
       "[TextMain]\nText=Lake Tavrell#CRSummer 2026\nFontName=DejaVu Sans\nFontSize=16\n"
-      "FontStyle=B\nAlign=RB\nOffX=20\nOffY=12\n");
+      "FontStyle=B\nAlign=RB\nOffX=20\nOffY=12\n"
+      "[Destination]\nDirSource=0\nDirFixed=1\nDestDir=/srv/photos/web\nSuffix=#SP(web)\n");
   ui::MainWindow& window = program.Window();
   window.move(0, 0);
   window.resize(780, 560);
   window.show();
-  ASSERT_TRUE(program.ShowPicture(TestData("photos/mei_Kodak_Z1012_IS.jpg")));
+  ShotFolder();
+  // The picture is listed by a short name, as a user who opened it from its folder sees it.
+  const QString previous = QDir::currentPath();
+  std::filesystem::copy_file(TestData("photos/mei_Kodak_Z1012_IS.jpg"),
+                             program.Home().File("harbour.jpg"));
+  QDir::setCurrent(QString::fromStdString(program.Home().Path().string()));
+  ASSERT_TRUE(program.ShowPicture("harbour.jpg"));
   Keep(&window, "main_window");
 
   window.OpenFrameOptions();
@@ -67,10 +79,10 @@ TEST(Screenshots, EachWindowOpensBesideAPreviewThatUsesIt) {
   window.Tabs()->setCurrentWidget(window.SettingsPage());
   Keep(&window, "setting_browser");
 
-  const std::vector<std::string> files = {TestData("photos/mei_Kodak_Z1012_IS.jpg")};
-  ui::ConvertOptionsDialog dialog(window.Store(), files.front(), &window.LanguageSync(), &window);
+  ui::ConvertOptionsDialog dialog(window.Store(), "harbour.jpg", &window.LanguageSync(), &window);
   Keep(&dialog, "convert_options");
   dialog.reject();
+  QDir::setCurrent(previous);
 }
 
 }  // namespace
