@@ -76,6 +76,8 @@ TEST(Screenshots, EachWindowOpensBesideAPreviewThatUsesIt) {
 
   window.TextOptions()->hide();
   window.FrameOptions()->hide();
+  for (const char* name : {"web.ini", "print.ini", "email.ini"})
+    WriteFile(program.Home().File(name), "");
   window.Tabs()->setCurrentWidget(window.SettingsPage());
   Keep(&window, "setting_browser");
 

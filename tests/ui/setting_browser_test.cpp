@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -26,6 +27,14 @@ QStringList Rows(QTreeWidget* list) {
   QStringList rows;
   for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
   return rows;
+}
+
+/// Types a name into the save dialog's name field and presses Enter, as a user does.
+void TypeFileName(QFileDialog* dialog, const QString& name) {
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(name);
+  QTest::keyClick(edit, Qt::Key_Return);
 }
 
 QString Selected(QTreeWidget* list) {
@@ -98,10 +107,7 @@ TEST_F(SettingBrowserTest, FileThatCannotBeWrittenKeepsTheEditsAndTheActiveFile)
 TEST_F(SettingBrowserTest, AddCurrentSettingCopiesTheActiveFileUnderTheNewName) {
   ShowSettingsTab();
   window->Recipe()->SharpenSlider()->setValue(250);
-  AnswerNextDialog<QFileDialog>([&](QFileDialog* d) {
-    d->selectFile(QStringLiteral("small"));
-    static_cast<QDialog*>(d)->accept();
-  });
+  AnswerNextDialog<QFileDialog>([&](QFileDialog* d) { TypeFileName(d, QStringLiteral("small")); });
   QTest::mouseClick(window->Browser()->findChild<QWidget*>(QStringLiteral("pbSaveSetting")),
                     Qt::LeftButton);
   EXPECT_EQ(window->Store().Setting(), "small.INI");
@@ -116,8 +122,7 @@ TEST_F(SettingBrowserTest, AddCurrentSettingOntoTheActiveFileWritesIntoIt) {
   window->Recipe()->SharpenSlider()->setValue(250);
   AnswerNextDialog<QFileDialog>([&](QFileDialog* d) {
     AnswerNextDialog<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    d->selectFile(QString::fromStdString(home.File("portrait.ini")));
-    static_cast<QDialog*>(d)->accept();
+    TypeFileName(d, QString::fromStdString(home.File("portrait.ini")));
   });
   QTest::mouseClick(window->Browser()->findChild<QWidget*>(QStringLiteral("pbSaveSetting")),
                     Qt::LeftButton);

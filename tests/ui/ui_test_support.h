@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -60,17 +61,31 @@ template <class T>
 void AnswerNextDialog(std::function<void(T*)> answer) {
   auto timer = std::make_shared<QTimer>();
   auto elapsed = std::make_shared<QElapsedTimer>();
+  auto answered = std::make_shared<QPointer<T>>();
+  auto done = std::make_shared<bool>(false);
   elapsed->start();
   timer->setInterval(20);
-  QObject::connect(timer.get(), &QTimer::timeout, [timer, elapsed, answer] {
-    if (T* dialog = OpenDialog<T>()) {
+  QObject::connect(timer.get(), &QTimer::timeout, [timer, elapsed, answered, done, answer] {
+    if (!*done) {
+      if (T* dialog = OpenDialog<T>()) {
+        *done = true;
+        *answered = dialog;
+        elapsed->restart();
+        answer(dialog);
+        return;
+      }
+    } else if (!*answered || !(*answered)->isVisible()) {
       timer->stop();
-      answer(dialog);
-    } else if (elapsed->elapsed() > 10000) {
-      // Never hang: whatever modal window is open instead is closed, and the test fails.
+      return;
+    }
+    if (elapsed->elapsed() > 10000) {
+      // Never hang: a dialog that did not open or did not close is closed, and the test fails.
       timer->stop();
-      ADD_FAILURE() << "the expected dialog did not open";
-      if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+      ADD_FAILURE() << "the expected dialog did not open or did not close";
+      if (*answered)
+        (*answered)->reject();
+      else if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        other->reject();
     }
   });
   timer->start();
