@@ -7,6 +7,7 @@
 
 #include "engine/file_ops.h"
 #include "engine/render_ahead.h"
+#include "image/error.h"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,9 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
     for (std::size_t i = 0; i < sources.size(); ++i) {
       const TFileOutcome outcome =
           Commit(sources[i], ahead.Take(i), namer, frontEnd, batch.StopOnError);
+      // A run that stops at the first error stops at a file it could not write as well (a
+      // target folder that cannot be created), instead of reporting it as finished.
+      if (batch.StopOnError && outcome.Kind == TKind::Failed) throw Error(outcome.Message);
       report.Written += outcome.Kind == TKind::Written;
       report.Skipped += outcome.Kind == TKind::Skipped;
       report.Failed += outcome.Kind == TKind::Failed;

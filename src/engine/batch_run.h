@@ -71,8 +71,9 @@ struct TBatchOptions {
 /// Converts `sources` in order: loads and renders each (up to `batch.Jobs` at once), then, in
 /// list order, names it through `namer`, writes it (creating missing folders) and tells the
 /// namer. Any std::exception of a file's load, render or naming is that file's error: with
-/// StopOnError it ends the run and is thrown once the files before it are complete; otherwise
-/// the file is reported as failed and the run goes on. A failed write never stops the run.
+/// StopOnError it ends the run and is thrown once the files before it are complete, and so
+/// does a file that cannot be written (a target folder that cannot be made, a write-protected
+/// target); otherwise the file is reported as failed and the run goes on.
 /// A file whose source gives no picture (unknown extension) is skipped. The final message
 /// is in the report; showing it is the caller's business.
 TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,

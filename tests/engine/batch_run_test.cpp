@@ -125,6 +125,24 @@ TEST_F(BatchRun, DeletedSourceStopsTheDesktopRunButNotTheCommandLine) {
   EXPECT_NE(report.Files[1].Message.find("does not exist"), std::string::npos);
 }
 
+TEST_F(BatchRun, TargetFolderThatCannotBeCreatedStopsTheDesktopRunWithItsError) {
+  MakeSources(2);
+  test::WriteFile(dir.File("blocker"), "a file where the folder should be");
+  TConvertOptions stopping(IntoFolder(dir.File("blocker/out")));
+  try {
+    RunConversion(list, stopping, recipe, messages, observer);
+    ADD_FAILURE() << "the run reported success";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("blocker/out"), std::string::npos) << e.what();
+  }
+  TConvertOptions going(IntoFolder(dir.File("blocker/out")));
+  TBatchOptions batch;
+  batch.StopOnError = false;
+  const TRunReport report = RunConversion(list, going, recipe, messages, observer, batch);
+  EXPECT_EQ(report.Failed, 2);
+  EXPECT_EQ(test::ReadFile(dir.File("blocker")), "a file where the folder should be");
+}
+
 TEST_F(BatchRun, SameNameTwiceInOneRunAsksAndKeepsTheLaterFile) {
   MakeSources(1);
   TBitmap32 other(17, 9, 0xFF00FF00);

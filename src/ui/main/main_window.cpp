@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "i18n/language_switch.h"
 #include "i18n/translation_handlers.h"
@@ -33,6 +34,11 @@
 #include "ui/main/recipe_panel.h"
 #include "ui/main/result_bar.h"
 #include "ui/main/window_place.h"
+#include "ui/options/convert_options_dialog.h"
+#include "ui/options/frame_options_window.h"
+#include "ui/options/setting_browser.h"
+#include "ui/options/text_options_window.h"
+#include "ui/preview/decoration_preview.h"
 #include "ui/preview/image_view.h"
 #include "ui/preview/preview_controller.h"
 #include "ui/preview/zoom_bar.h"
@@ -44,6 +50,12 @@ QAction* NamedAction(QObject* parent, const char* name, const char* text) {
   auto* action = new QAction(QLatin1String(text), parent);
   action->setObjectName(QLatin1String(name));
   return action;
+}
+
+void ShowOptionWindow(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 std::vector<std::string> ToStd(const QStringList& list) {
@@ -69,6 +81,7 @@ MainWindow::MainWindow(const std::vector<std::string>& args, const std::string& 
   BuildLayout();
   BuildControllers();
   BuildLanguage();
+  BuildOptionWindows();
   FRecipe->UpdateControlStates();
   resize(837, 600);
   LoadSettings();
@@ -231,6 +244,31 @@ void MainWindow::BuildLanguage() {
   FMessageLanguage->Script().Loaded();
 }
 
+void MainWindow::BuildOptionWindows() {
+  FFrameOptions = new FrameOptionsWindow(FSettings.Recipe.Frame, &FLngSync, this);
+  FTextOptions = new TextOptionsWindow(FSettings.Recipe.Text, FSettings.TextPlace, &FLngSync, this);
+  FDecorations = new DecorationPreview(FView, this);
+  connect(FPreview, &PreviewController::Done, FDecorations, &DecorationPreview::TakeResult);
+  connect(FFrameOptions, &FrameOptionsWindow::InsideChanged, this, &MainWindow::RefreshPreview);
+  connect(FFrameOptions, &FrameOptionsWindow::RedrawRequested, this,
+          [this] { FDecorations->RedrawFrame(FSettings.Recipe.Frame); });
+  connect(FTextOptions, &TextOptionsWindow::RedrawRequested, this,
+          [this] { FDecorations->RedrawText(FSettings.Recipe.Text); });
+  FBrowser = new SettingBrowser(*FStore, &FLngSync);
+  FBrowser->DockInto(FSettingsPage);
+  FBrowser->OnSaveSettings = [this] { SaveSettings(); };
+  FBrowser->OnLoadSettings = [this] { ReloadAllSettings(); };
+  connect(FTabs, &QTabWidget::currentChanged, this, [this] {
+    if (FTabs->currentWidget() == FSettingsPage) FBrowser->FillSettingsList();
+  });
+}
+
+void MainWindow::ReloadAllSettings() {
+  const std::optional<int> row = FListView->FirstSelectedRow();
+  LoadSettings();
+  FPreview->ShowRow(row);
+}
+
 TRenderSettings MainWindow::CurrentRecipe() const {
   TRenderSettings recipe = FRecipe->Recipe();
   recipe.JPGQual = FResults->Quality();
@@ -249,12 +287,12 @@ void MainWindow::AddFilesFromDialog() {
 
 void MainWindow::OpenFrameOptions() {
   FRecipe->TickFrame();
-  // The frame options window is shown here, not modal, once it exists.
+  ShowOptionWindow(FFrameOptions);
 }
 
 void MainWindow::OpenTextOptions() {
   FRecipe->TickText();
-  // The text options window is shown here, not modal, once it exists.
+  ShowOptionWindow(FTextOptions);
 }
 
 void MainWindow::ShowAbout() {
@@ -270,8 +308,14 @@ void MainWindow::ShowLanguageMenu() {
 
 void MainWindow::LoadSettings() {
   FSettings.MainPlace = {width(), height(), y(), x()};
+  FFrameOptions->StorePlace();
+  FTextOptions->StorePlace();
   LoadAllSettings(FStore->GetIniFileName(), FSettings);
   FRecipe->LoadRecipe(FSettings.Recipe.Render);
+  FFrameOptions->ShowSettings();
+  FFrameOptions->ApplyPlace();
+  FTextOptions->ShowSettings();
+  FTextOptions->ApplyPlace();
   const TMainPlace& place = FSettings.MainPlace;
   PlaceWindow(*this, QRect(place.Left, place.Top, place.Width, place.Height));
 }
@@ -280,6 +324,8 @@ void MainWindow::SaveSettings() {
   FSettings.Recipe.Render = CurrentRecipe();
   const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
   FSettings.MainPlace = {bounds.width(), bounds.height(), y(), x()};
+  FFrameOptions->StorePlace();
+  FTextOptions->StorePlace();
   SaveAllSettings(FStore->GetIniFileName(), FSettings);
 }
 
@@ -307,7 +353,18 @@ TConvertOptions MainWindow::StoredConvertOptions() const {
   return TConvertOptions(LoadConvertSettings(TIniFile(FStore->GetIniFileName())));
 }
 
-void MainWindow::ConvertAll() { StartConversion(StoredConvertOptions()); }
+void MainWindow::ConvertAll() {
+  if (FBatch->Running()) return;
+  const std::vector<std::string> files = FModel->Captions();
+  std::optional<TConvertOptions> options;
+  {
+    ConvertOptionsDialog dialog(*FStore, files.empty() ? std::string() : files.front(), &FLngSync,
+                                this);
+    FLanguages->ReloadLanguage();
+    if (dialog.exec() == QDialog::Accepted) options = dialog.Options();
+  }  // the dialog stores the options as it goes, also after Cancel
+  if (options) StartConversion(std::move(*options));
+}
 
 void MainWindow::StartConversion(TConvertOptions options) {
   if (FBatch->Running()) return;

@@ -25,11 +25,15 @@ class TWindowLanguage;
 namespace quillfen::ui {
 
 class BatchController;
+class DecorationPreview;
+class FrameOptionsWindow;
+class TextOptionsWindow;
 class FileListModel;
 class FileListView;
 class ImageView;
 class PreviewController;
 class RecipePanel;
+class SettingBrowser;
 class ResultBar;
 class WidgetLanguage;
 class WrittenPicture;
@@ -76,10 +80,15 @@ class MainWindow : public QMainWindow {
   ZoomBar* Zoom() const { return FZoom; }
   PreviewController* Preview() const { return FPreview; }
   BatchController* Batch() const { return FBatch; }
+  FrameOptionsWindow* FrameOptions() const { return FFrameOptions; }
+  TextOptionsWindow* TextOptions() const { return FTextOptions; }
+  DecorationPreview* Decorations() const { return FDecorations; }
+  SettingBrowser* Browser() const { return FBrowser; }
+  QTabWidget* Tabs() const { return FTabs; }
 
  public slots:
   void AddFilesFromDialog();
-  /// "Convert All...": the run with the stored options (the dialog will come in front).
+  /// "Convert All...": the conversion options dialog, then the run with what it confirmed.
   void ConvertAll();
   void ShowAbout();
   void ShowLanguageMenu();
@@ -98,8 +107,12 @@ class MainWindow : public QMainWindow {
   void BuildLayout();
   void BuildControllers();
   void BuildLanguage();
+  void BuildOptionWindows();
   void LoadSettings();
   void SaveSettings();
+  /// Everything the setting browser switches: main settings, frame and text options, and
+  /// the preview of the first selected row rendered anew.
+  void ReloadAllSettings();
   void AutoRun();
   void RunFinished(const TRunEnd& end);
   void SetRunning(bool running);
@@ -128,6 +141,10 @@ class MainWindow : public QMainWindow {
   PreviewController* FPreview = nullptr;
   BatchController* FBatch = nullptr;
   WrittenPicture* FWritten = nullptr;
+  FrameOptionsWindow* FFrameOptions = nullptr;
+  TextOptionsWindow* FTextOptions = nullptr;
+  DecorationPreview* FDecorations = nullptr;
+  SettingBrowser* FBrowser = nullptr;
 
   std::unique_ptr<WidgetLanguage> FLng;               // Form1.lng
   std::unique_ptr<TWindowLanguage> FMessageLanguage;  // Form1.frmRessource.lng
