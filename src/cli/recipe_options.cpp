@@ -16,6 +16,10 @@ void TRecipeOptions::AddTo(CLI::App& app) {
   app.add_flag("--no-exif", NoExif, "Do not carry the source's EXIF data into the output");
   app.add_option("--codec", Codec, "JPEG codec: library (default) or internal")
       ->check(CLI::IsMember({"library", "internal"}));
+  app.add_option("--colours", Colours,
+                 "Colour profiles: sRGB (convert to sRGB, default), keep (write the source's "
+                 "profile) or drop (ignore profiles)")
+      ->check(CLI::IsMember({"sRGB", "keep", "drop"}, CLI::ignore_case));
 }
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
@@ -42,6 +46,7 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
   if (Sharpen) recipe.Sharpen = *Sharpen;
   if (NoExif) recipe.Exif = false;
   if (Codec) recipe.InternalJPG = *Codec == "internal";
+  if (Colours) recipe.Colours = ColourModeFromName(*Colours).value_or(recipe.Colours);
 }
 
 }  // namespace quillfen::cli

@@ -15,7 +15,8 @@ struct TRecipeOptions {
   std::optional<int> Quality;
   std::optional<int> Sharpen;
   bool NoExif = false;
-  std::optional<std::string> Codec;  // "library" or "internal"
+  std::optional<std::string> Codec;    // "library" or "internal"
+  std::optional<std::string> Colours;  // "sRGB", "keep" or "drop"
 
   /// Declares the flags on a (sub)command.
   void AddTo(CLI::App& app);

@@ -25,11 +25,10 @@ void TRenderContext::SetLabels(int quality, std::size_t size) {
 void TRenderContext::Encode() {
   if (View.Bitmap.Empty()) throw Error("No image to save");
   // The carried EXIF block describes the written picture's size.
-  if (MetadataFor(*this))
-    UpdatePixelSize(FExifData, View.Bitmap.Height(), View.Bitmap.Width());
+  if (MetadataFor(*this)) UpdatePixelSize(FExifData, View.Bitmap.Height(), View.Bitmap.Width());
   TRenderEncoder encoder(View.Bitmap,
                          Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-                         MetadataFor(*this));
+                         MetadataFor(*this), FColourProfile);
   const auto observer = [this](int q, std::size_t size) { SetLabels(q, size); };
   int quality = 0;
   if (Recipe.Reduce && Recipe.ReduceToKB > 0) {

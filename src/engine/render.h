@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec/exif_data.h"
+#include "colour/icc_profile.h"
 #include "effects/frame_settings.h"
 #include "effects/text_settings.h"
 #include "engine/file_ops.h"
@@ -36,8 +37,9 @@ class TRenderContext {
   /// completed encode.
   void RenderImage(bool Preview);
 
-  TimgData FExifData;     ///< the source file's metadata, as read by the last load
-  bool FHasExif = false;  ///< the reader found metadata the output can carry
+  TimgData FExifData;            ///< the source file's metadata, as read by the last load
+  bool FHasExif = false;         ///< the reader found metadata the output can carry
+  TIccProfile FColourProfile;    ///< the source's profile the output carries (keep mode), or none
   TBitmap32 FSource;             ///< the upright source picture; the render never changes it
   TImageView View;               ///< the rendered picture (decoded back from the JPEG) and layers
   TRenderSettings Recipe;        ///< JPGQual receives the quality a search found

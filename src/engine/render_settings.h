@@ -1,6 +1,8 @@
 // The recipe of a render.
 #pragma once
 
+#include "colour/colour_mode.h"
+
 namespace quillfen {
 
 /// What a render does with a picture. Stored in section Main of the active settings file.
@@ -16,6 +18,7 @@ struct TRenderSettings {
   bool Text = false;         ///< draw the text caption
   bool Exif = true;          ///< carry the source's EXIF block into the output
   bool InternalJPG = false;  ///< encode with the internal codec instead of the library codec
+  TColourMode Colours = TColourMode::Srgb;  ///< what becomes of a source's colour profile
 };
 
 }  // namespace quillfen

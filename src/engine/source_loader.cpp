@@ -2,10 +2,35 @@
 
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
+#include "colour/icc_jpeg.h"
+#include "colour/source_colours.h"
 #include "engine/render_stages.h"
 #include "formats/picture_loader.h"
+#include "image/file_io.h"
 
 namespace quillfen {
+
+namespace {
+
+// The library codec reads the file itself: its profile is read from the file's head.
+TIccProfile JpegFileProfile(const std::string& FileName) {
+  TPictureBytes bytes;
+  if (ReadWholeFile(FileName, bytes) != 0) return {};
+  return ReadJpegIccProfile(bytes);
+}
+
+// A HEIF, WebP or JPEG XL file: its EXIF block comes from the container, and a picture its
+// decoder has turned already must not be turned again by the EXIF Orientation.
+void LoadContainerPicture(TRenderContext& ctx, const std::string& FileName, TPictureInfo& info) {
+  LoadPicture(FileName, ctx.FSource, {}, info);
+  ctx.FHasExif = ctx.FExifData.ReadExifBlock(info.Exif, FileName);
+  if (info.Oriented)
+    MarkExifUpright(ctx.FExifData);
+  else
+    ApplyExifOrientation(ctx.FSource, ctx.FExifData);
+}
+
+}  // namespace
 
 std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
@@ -13,21 +38,25 @@ void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd
   ClearDecorations(ctx);
   ctx.FHasExif = ctx.FExifData.ReadMetadata(FileName);
   const std::string ext = UpperExtension(FileName);
+  TPictureInfo info;
+  const std::optional<TPictureFormat> format = PictureFormatOfExtension(ext);
   if (ext == ".JPG" || ext == ".JPEG") {
-    if (ctx.Recipe.InternalJPG)
-      LoadPicture(FileName, ctx.FSource);
-    else
+    if (ctx.Recipe.InternalJPG) {
+      LoadPicture(FileName, ctx.FSource, {}, info);
+    } else {
       LoadJpegFile(ctx.FSource, FileName);
+      if (ctx.Recipe.Colours != TColourMode::Drop) info.IccProfile = JpegFileProfile(FileName);
+    }
     ApplyExifOrientation(ctx.FSource, ctx.FExifData);
+  } else if (format && IsContainerFormat(*format)) {
+    LoadContainerPicture(ctx, FileName, info);
+  } else if (format && *format != TPictureFormat::Jpeg) {
+    LoadPicture(FileName, ctx.FSource, {}, info);
+  } else {
+    frontEnd.ShowMessage(ctx.Messages.Text(TMessage::Str1) + ext);
     return;
   }
-  for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"}) {
-    if (ext == known) {
-      LoadPicture(FileName, ctx.FSource);
-      return;
-    }
-  }
-  frontEnd.ShowMessage(ctx.Messages.Text(TMessage::Str1) + ext);
+  ctx.FColourProfile = ApplySourceColours(ctx.FSource, info.IccProfile, ctx.Recipe.Colours);
 }
 
 }  // namespace quillfen
