@@ -131,6 +131,12 @@ bool IsSrgbProfile(std::span<const std::uint8_t> profile) {
 }
 
 TIccProfile ProfileToActOn(std::span<const std::uint8_t> found) {
+  // Some writers pad the profile (a HEIF colr box of an even size, say): the profile is the
+  // length its header declares.
+  if (found.size() >= kHeaderSize) {
+    const std::uint32_t declared = BigEndian32(found, 0);
+    if (declared >= kHeaderSize && declared < found.size()) found = found.first(declared);
+  }
   if (found.empty() || !IsUsableRgbProfile(found) || IsSrgbProfile(found)) return {};
   return {found.begin(), found.end()};
 }
