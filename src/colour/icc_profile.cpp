@@ -111,6 +111,11 @@ bool IsUsableRgbProfile(std::span<const std::uint8_t> profile) {
          cmsIsIntentSupported(p.get(), INTENT_RELATIVE_COLORIMETRIC, LCMS_USED_AS_INPUT);
 }
 
+bool IsCmykProfile(std::span<const std::uint8_t> profile) {
+  const TLcmsProfile p = Open(profile);
+  return p && cmsGetColorSpace(p.get()) == cmsSigCmykData;
+}
+
 bool IsSrgbProfile(std::span<const std::uint8_t> profile) {
   const TLcmsProfile p = Open(profile);
   if (!p || cmsGetColorSpace(p.get()) != cmsSigRgbData || !cmsIsMatrixShaper(p.get())) return false;

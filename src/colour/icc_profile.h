@@ -28,6 +28,9 @@ bool IsSrgbProfile(std::span<const std::uint8_t> profile);
 /// profile's header declares are padding and left out.
 TIccProfile ProfileToActOn(std::span<const std::uint8_t> found);
 
+/// A well-formed CMYK profile (the profile of a CMYK JPEG's inks).
+bool IsCmykProfile(std::span<const std::uint8_t> profile);
+
 /// A profile for an ITU-T H.273 colour description (HEIF/AVIF nclx): `primaries` 1 (BT.709),
 /// 9 (BT.2020), 11 (DCI-P3), 12 (P3-D65), with `transfer` 1/6/14/15 (BT.709), 4 (gamma 2.2),
 /// 5 (gamma 2.8), 8 (linear) or 13 (sRGB). Empty when the description is sRGB or

@@ -4,6 +4,7 @@
 #include "codec/jpeg_codec.h"
 #include "colour/icc_jpeg.h"
 #include "colour/source_colours.h"
+#include "colour/srgb_conversion.h"
 #include "engine/render_stages.h"
 #include "formats/picture_loader.h"
 #include "image/file_io.h"
@@ -12,11 +13,23 @@ namespace quillfen {
 
 namespace {
 
-// The library codec reads the file itself: its profile is read from the file's head.
-TIccProfile JpegFileProfile(const std::string& FileName) {
+// A JPEG file through the chosen codec, with its profile read from the file's head. In sRGB
+// mode a CMYK file whose profile is a CMYK one converts its inks through that profile instead
+// of the codec's plain CMYK formula.
+TIccProfile LoadJpegSource(TRenderContext& ctx, const std::string& FileName) {
+  if (ctx.Recipe.InternalJPG)
+    LoadPicture(FileName, ctx.FSource);
+  else
+    LoadJpegFile(ctx.FSource, FileName);
+  if (ctx.Recipe.Colours == TColourMode::Drop) return {};
   TPictureBytes bytes;
   if (ReadWholeFile(FileName, bytes) != 0) return {};
-  return ReadJpegIccProfile(bytes);
+  TIccProfile profile = ReadJpegIccProfile(bytes);
+  if (ctx.Recipe.Colours != TColourMode::Srgb || !IsCmykProfile(profile)) return profile;
+  TBitmap32 inks;
+  if (DecodeAdobeCmykInks(inks, bytes, FileName) && ConvertCmykInksToSrgb(inks, profile))
+    ctx.FSource.SwapPixels(inks);
+  return {};
 }
 
 // A HEIF, WebP or JPEG XL file: its EXIF block comes from the container, and a picture its
@@ -41,12 +54,7 @@ void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd
   TPictureInfo info;
   const std::optional<TPictureFormat> format = PictureFormatOfExtension(ext);
   if (ext == ".JPG" || ext == ".JPEG") {
-    if (ctx.Recipe.InternalJPG) {
-      LoadPicture(FileName, ctx.FSource, {}, info);
-    } else {
-      LoadJpegFile(ctx.FSource, FileName);
-      if (ctx.Recipe.Colours != TColourMode::Drop) info.IccProfile = JpegFileProfile(FileName);
-    }
+    info.IccProfile = LoadJpegSource(ctx, FileName);
     ApplyExifOrientation(ctx.FSource, ctx.FExifData);
   } else if (format && IsContainerFormat(*format)) {
     LoadContainerPicture(ctx, FileName, info);

@@ -109,6 +109,36 @@ TEST(ColourModes, SrgbModeMatchesLittleCmsOwnTransformAndDropModeKeepsTheNumbers
   }
 }
 
+double MeanDifference(const TBitmap32& a, const TBitmap32& b) {
+  double sum = 0;
+  for (std::size_t i = 0; i < a.PixelCount(); ++i)
+    for (int shift : {0, 8, 16})
+      sum += std::abs(static_cast<int>((a.Bits()[i] >> shift) & 0xFF) -
+                      static_cast<int>((b.Bits()[i] >> shift) & 0xFF));
+  return sum / (3.0 * static_cast<double>(a.PixelCount()));
+}
+
+TEST(ColourModes, CmykInksConvertThroughTheirCmykProfileWithEitherCodec) {
+  // The same photo as CMYK with a SWOP profile and as sRGB: managed, they look alike.
+  TRenderContext reference;
+  Load(reference, Modern("icc/prism_pizza-rgb8-srgb.jpg"), TColourMode::Srgb);
+  for (bool internal : {false, true}) {
+    SCOPED_TRACE(internal ? "internal codec" : "library codec");
+    TRenderContext drop, srgb, keep;
+    for (TRenderContext* ctx : {&drop, &srgb, &keep}) ctx->Recipe.InternalJPG = internal;
+    Load(drop, Modern("icc/prism_pizza-cmyk8-usswop.jpg"), TColourMode::Drop);
+    Load(srgb, Modern("icc/prism_pizza-cmyk8-usswop.jpg"), TColourMode::Srgb);
+    Load(keep, Modern("icc/prism_pizza-cmyk8-usswop.jpg"), TColourMode::Keep);
+    const double managed = MeanDifference(srgb.FSource, reference.FSource);
+    EXPECT_LT(managed, 6.0);
+    EXPECT_LT(managed * 2, MeanDifference(drop.FSource, reference.FSource));
+    EXPECT_EQ(AlphaOf(srgb.FSource.Pixel(10, 10)), 255);
+    // A CMYK profile cannot describe the RGB output: keep mode writes none.
+    EXPECT_TRUE(keep.FColourProfile.empty());
+    EXPECT_TRUE(keep.FSource.SamePixels(drop.FSource));
+  }
+}
+
 TEST(ColourModes, KeepModeWritesTheSourceProfileByteForByte) {
   // One APP2 chunk, and a 432 KB profile that takes seven.
   for (const char* file :
