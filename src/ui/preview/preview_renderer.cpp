@@ -32,6 +32,8 @@ std::shared_ptr<TPreviewResult> RenderOne(TRenderContext& ctx, const TPreviewJob
   TCollectingFrontEnd frontEnd;
   try {
     ctx.Messages = job.Messages;
+    // The recipe decides how the source loads (codec, colour profile): set it first.
+    ctx.Recipe = job.Recipe;
     if (job.Reload) LoadSourceImage(ctx, job.Path, frontEnd);
     result->NoticeText = DisplayText(frontEnd.Notice);
     if (ctx.FSource.Empty()) return result;
@@ -39,7 +41,6 @@ std::shared_ptr<TPreviewResult> RenderOne(TRenderContext& ctx, const TPreviewJob
         std::to_string(ctx.FSource.Width()) + " x " + std::to_string(ctx.FSource.Height());
     result->KBText = FormatDecimal(static_cast<double>(FileSizeOf(job.Path)) / 1024.0, 2,
                                    TNumberFormat::User(), true);
-    ctx.Recipe = job.Recipe;
     ctx.FrameSettings = job.Frame;
     ctx.TextOptions.Settings = job.Text;
     ctx.RenderImage(true);
