@@ -229,7 +229,6 @@ TRenderSettings MainWindow::CurrentRecipe() const {
   TRenderSettings recipe = FRecipe->Recipe();
   recipe.JPGQual = FResults->Quality();
   recipe.InternalJPG = FSettings.Recipe.Render.InternalJPG;
-  recipe.Colours = FSettings.Recipe.Render.Colours;
   return recipe;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -102,6 +103,12 @@ void RecipePanel::BuildControls() {
   auto* kb = Label(this, "labKB", "KB");
   FExif = Check(this, "cbExif", "Retain EXIF Data");
   FExif->setChecked(true);
+  auto* coloursTitle = Label(this, "labColours", "Colours:");
+  FColours = new QComboBox(this);
+  FColours->setObjectName(QStringLiteral("cbColours"));
+  // Item i is the mode of that number: sRGB, keep, drop.
+  for (TColourMode mode : {TColourMode::Srgb, TColourMode::Keep, TColourMode::Drop})
+    FColours->addItem(QString::fromStdString(ColourModeName(mode)));
   FFrame = Check(this, "cbFrame", "Draw Frame");
   FText = Check(this, "cbText", "Draw Text");
   FFrameOpt = OptionsAction(this, "acFrameOpt");
@@ -124,10 +131,12 @@ void RecipePanel::BuildControls() {
   grid->addWidget(FSizeKB, 3, 2);
   grid->addWidget(kb, 3, 3);
   grid->addWidget(FExif, 4, 0, 1, 4);
-  grid->addWidget(FFrame, 5, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 5, 2, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FText, 6, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 6, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(coloursTitle, 5, 0);
+  grid->addWidget(FColours, 5, 1, 1, 2);
+  grid->addWidget(FFrame, 6, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 6, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FText, 7, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 7, 2, 1, 2, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
 
@@ -141,6 +150,10 @@ void RecipePanel::BuildControls() {
   });
   connect(FFrame, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   connect(FText, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
+  // The mode applies when the source loads: the preview loads it again.
+  connect(FColours, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FLoading) emit RefreshRequested();
+  });
   connect(FWidth, &QSpinBox::editingFinished, this, [this] { RaiseTinySize(FWidth); });
   connect(FHeight, &QSpinBox::editingFinished, this, [this] { RaiseTinySize(FHeight); });
   connect(FSharpen, &QSlider::valueChanged, this, &RecipePanel::SharpenChanged);
@@ -159,6 +172,7 @@ TRenderSettings RecipePanel::Recipe() const {
   r.Frame = FFrame->isChecked();
   r.Text = FText->isChecked();
   r.Exif = FExif->isChecked();
+  r.Colours = static_cast<TColourMode>(std::max(FColours->currentIndex(), 0));
   return r;
 }
 
@@ -173,6 +187,7 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
   FFrame->setChecked(r.Frame);
   FText->setChecked(r.Text);
   FExif->setChecked(r.Exif);
+  FColours->setCurrentIndex(static_cast<int>(r.Colours));
   UpdateControlStates();
   FLoading = false;
 }

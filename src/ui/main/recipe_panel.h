@@ -1,6 +1,7 @@
 // The recipe controls (Panel4): resize box, sharpen slider with its 500 ms preview timer and
-// edit box, quality search limit, EXIF, frame and caption switches with their "Options..."
-// buttons. Holds the recipe in its controls; renders nothing itself but asks for renders.
+// edit box, quality search limit, EXIF, colour profile mode, frame and caption switches with
+// their "Options..." buttons. Holds the recipe in its controls; renders nothing itself but asks for
+// renders.
 #pragma once
 
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QSlider;
@@ -73,6 +75,7 @@ class RecipePanel : public QWidget {
   QCheckBox* FReduce;
   QSpinBox* FSizeKB;
   QCheckBox* FExif;
+  QComboBox* FColours;  // "Colours": sRGB, keep, drop
   QCheckBox* FFrame;
   QCheckBox* FText;
   QAction* FFrameOpt;
