@@ -25,7 +25,10 @@ TIccProfile LoadJpegSource(TRenderContext& ctx, const std::string& FileName) {
   TPictureBytes bytes;
   if (ReadWholeFile(FileName, bytes) != 0) return {};
   TIccProfile profile = ReadJpegIccProfile(bytes);
-  if (ctx.Recipe.Colours != TColourMode::Srgb || !IsCmykProfile(profile)) return profile;
+  // Only a three-component picture is described by an RGB profile: one on a grey or CMYK
+  // file does not fit it.
+  if (!IsCmykProfile(profile)) return JpegComponentCount(bytes) == 3 ? profile : TIccProfile();
+  if (ctx.Recipe.Colours != TColourMode::Srgb) return {};
   TBitmap32 inks;
   if (DecodeAdobeCmykInks(inks, bytes, FileName) && ConvertCmykInksToSrgb(inks, profile))
     ctx.FSource.SwapPixels(inks);

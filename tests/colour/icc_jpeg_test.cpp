@@ -100,5 +100,18 @@ TEST(IccJpeg, JoinsChunksByTheirNumbersAndRefusesIncompleteSets) {
   EXPECT_TRUE(ReadJpegIccProfile(cut).empty());
 }
 
+TEST(IccJpeg, CountsTheFrameHeadersComponents) {
+  const auto frame = [](std::uint8_t marker, std::uint8_t components) {
+    return Segment(marker, {8, 0, 16, 0, 16, components, 1, 0x11, 0});
+  };
+  EXPECT_EQ(JpegComponentCount(Jpeg({Segment(0xE0, TBytes(14)), frame(0xC0, 3)})), 3);
+  EXPECT_EQ(JpegComponentCount(Jpeg({Segment(0xC4, TBytes(20)), frame(0xC2, 4)})), 4);
+  EXPECT_EQ(JpegComponentCount(Jpeg({frame(0xC1, 1)})), 1);
+  EXPECT_EQ(JpegComponentCount(Jpeg({Segment(0xDB, TBytes(65))})), 0);  // none before the scan
+  TBytes cut = Jpeg({frame(0xC0, 3)});
+  cut.resize(8);
+  EXPECT_EQ(JpegComponentCount(cut), 0);
+}
+
 }  // namespace
 }  // namespace quillfen
