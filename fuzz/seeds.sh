@@ -11,6 +11,8 @@ case "$1" in
   fuzz_psp) echo "$data/psp" ;;
   fuzz_png_tiff) echo "$data/png"; echo "$data/tiff"; echo "$data/exif"; echo "$own/fuzz_png_tiff" ;;
   fuzz_jpeg_codec) echo "$data/exif"; echo "$data/corrupt" ;;
+  fuzz_modern) for d in heic avif webp jxl damaged; do echo "$data/modern/$d"; done ;;
+  fuzz_icc) echo "$data/modern/icc" ;;
   fuzz_language) (cd "$(dirname "$0")/../Language" && pwd) ;;
   fuzz_frame) ;;  # settings text: no seed images
   fuzz_text_settings) echo "$own/text_settings" ;;

@@ -17,6 +17,10 @@ void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
       ->check(CLI::IsMember({"library", "internal"}));
   app.add_option("--background", Background, help(TMessage::CliHelpBackground))
       ->type_name("COLOUR");
+  app.add_option("--colours", Colours,
+                 "Colour profiles: sRGB (convert to sRGB, default), keep (write the source's "
+                 "profile) or drop (ignore profiles)")
+      ->check(CLI::IsMember({"sRGB", "keep", "drop"}, CLI::ignore_case));
 }
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts) const {
@@ -50,6 +54,7 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts
       throw CLI::ValidationError("--background", texts.Format(TMessage::CliBadColour, *Background));
     recipe.Background = 0xFF000000u | static_cast<TColor32>(std::stoul(m[1], nullptr, 16));
   }
+  if (Colours) recipe.Colours = ColourModeFromName(*Colours).value_or(recipe.Colours);
 }
 
 }  // namespace quillfen::cli

@@ -18,6 +18,7 @@ struct TRecipeOptions {
   bool NoExif = false;
   std::optional<std::string> Codec;       // "library" or "internal"
   std::optional<std::string> Background;  // "#RRGGBB" or "RRGGBB"
+  std::optional<std::string> Colours;     // "sRGB", "keep" or "drop"
 
   /// Declares the flags on a (sub)command, described in the texts of `texts`.
   void AddTo(CLI::App& app, const TMessageTable& texts);

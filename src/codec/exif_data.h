@@ -118,6 +118,13 @@ class TimgData : public tEndInd {
   /// extension and is kept as SourceName.
   bool ReadMetadataFromBytes(std::span<const std::uint8_t> Data, const std::string& FileName);
 
+  /// Resets the container and reads an EXIF block taken from a HEIF, WebP or JPEG XL file
+  /// (`Tiff` starts with the TIFF header) as if a JPEG file had carried it in its APP1
+  /// segment, so it is written into the output like a JPEG source's. `FileName` is kept as
+  /// SourceName. False, with nothing kept, when the block is empty, too large for a JPEG
+  /// segment or not a valid EXIF block. Never throws.
+  bool ReadExifBlock(std::span<const std::uint8_t> Tiff, const std::string& FileName);
+
   /// Writes the 16-bit Value at Position and Position + 1 of the segment's bytes in the
   /// container's byte order. Decoded entries keep their old raw values. Throws EExifRange
   /// when the two bytes do not lie inside the segment.

@@ -1,24 +1,52 @@
 #include "codec/exif_orientation.h"
 
+#include <optional>
+
 #include "image/turn.h"
 
 namespace quillfen {
 
+namespace {
+
+// Where the kept segment holds the Orientation value, and how wide it is; nothing when the
+// entry is missing or lies outside the segment.
+struct TOrientationField {
+  std::int64_t Pos = 0;
+  int Width = 0;
+};
+
+std::optional<TOrientationField> OrientationField(const TimgData& Exif) {
+  if (!Exif.ExifInfo || !Exif.ExifRef()) return std::nullopt;
+  const TTagEntry entry = Exif.ExifInfo->EntryByDescription("Orientation");
+  if (entry.TagId == 0) return std::nullopt;
+  const int width = entry.ByteCount;
+  if ((width != 1 && width != 2 && width != 4) || entry.RawPos < 1 ||
+      static_cast<std::size_t>(entry.RawPos - 1 + width) > Exif.ExifRef()->SegmentBytes.size())
+    return std::nullopt;
+  return TOrientationField{entry.RawPos, width};
+}
+
+void WriteUpright(TimgData& Exif, const TOrientationField& field) {
+  tSection& segment = *Exif.ExifRef();
+  if (field.Width == 1)
+    segment.SegmentBytes[static_cast<std::size_t>(field.Pos - 1)] = 1;
+  else if (field.Width == 2)
+    Exif.PutWord16(segment, 1, field.Pos);
+  else
+    Exif.PutLong32(segment, 1, field.Pos);
+}
+
+}  // namespace
+
 int ApplyExifOrientation(TBitmap32& Source, TimgData& Exif) {
   try {
-    if (!Exif.ExifInfo || !Exif.ExifRef()) return 0;
-    const TImageInfo& info = *Exif.ExifInfo;
-    const TTagEntry entry = info.EntryByDescription("Orientation");
-    if (entry.TagId == 0) return 0;
-    tSection& segment = *Exif.ExifRef();
+    const std::optional<TOrientationField> field = OrientationField(Exif);
+    if (!field) return 0;
     // The entry's value as the segment holds it now (the first two bytes for a SHORT).
-    const int width = entry.ByteCount;
-    if ((width != 1 && width != 2 && width != 4) || entry.RawPos < 1 ||
-        static_cast<std::size_t>(entry.RawPos - 1 + width) > segment.SegmentBytes.size())
-      return 0;
-    const std::span<const std::uint8_t> current(segment.SegmentBytes.data() + entry.RawPos - 1,
-                                                static_cast<std::size_t>(width));
-    const std::uint32_t value = info.RawAsInteger(current);
+    const std::span<const std::uint8_t> current(
+        Exif.ExifRef()->SegmentBytes.data() + field->Pos - 1,
+        static_cast<std::size_t>(field->Width));
+    const std::uint32_t value = Exif.ExifInfo->RawAsInteger(current);
     switch (value) {
       case 3:
         Turn180(Source);
@@ -32,15 +60,19 @@ int ApplyExifOrientation(TBitmap32& Source, TimgData& Exif) {
       default:
         return 0;
     }
-    if (width == 1)
-      segment.SegmentBytes[static_cast<std::size_t>(entry.RawPos - 1)] = 1;
-    else if (width == 2)
-      Exif.PutWord16(segment, 1, entry.RawPos);
-    else
-      Exif.PutLong32(segment, 1, entry.RawPos);
+    WriteUpright(Exif, *field);
     return static_cast<int>(value);
   } catch (...) {
     return 0;  // errors of this step are swallowed; the picture keeps any turn applied
+  }
+}
+
+void MarkExifUpright(TimgData& Exif) {
+  try {
+    if (const std::optional<TOrientationField> field = OrientationField(Exif))
+      WriteUpright(Exif, *field);
+  } catch (...) {
+    // a damaged entry stays as it was
   }
 }
 

@@ -274,4 +274,37 @@ bool TimgData::ReadMetadataFromBytes(std::span<const std::uint8_t> Data,
   }
 }
 
+bool TimgData::ReadExifBlock(std::span<const std::uint8_t> Tiff, const std::string& FileName) {
+  // FF D8, then FF E1 with its length, "Exif\0\0" and the block; the scan ends at the
+  // end of the bytes and keeps what it found.
+  static constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+  const std::size_t length = 2 + sizeof(kExifHeader) + Tiff.size();
+  try {
+    if (Tiff.empty() || length > 0xFFFF) {
+      Reset();
+      StatusText = "Not an EXIF file";
+      return false;
+    }
+    TByteString jpeg = {0xFF,
+                        0xD8,
+                        0xFF,
+                        0xE1,
+                        static_cast<std::uint8_t>(length >> 8),
+                        static_cast<std::uint8_t>(length & 0xFF)};
+    jpeg.insert(jpeg.end(), std::begin(kExifHeader), std::end(kExifHeader));
+    jpeg.insert(jpeg.end(), Tiff.begin(), Tiff.end());
+    const auto date = SourceDate;
+    const auto size = SourceSize;
+    Reset();
+    StatusText = "Not an EXIF file";
+    SourceName = FileName;
+    SourceDate = date;
+    SourceSize = size;
+    TMemoryInput input(jpeg);
+    return TMetadataReader(*this).Read(input, TFileKind::Jpeg) && ExifInfo.has_value();
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace quillfen

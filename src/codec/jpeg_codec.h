@@ -76,6 +76,12 @@ TJpegBytes EncodeJpeg(const TBitmap32& Source, int Quality, TJpegCodec Codec);
 /// as LoadJpegFile (stages "reading parameters of" and "reading").
 void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name);
 
+/// For a CMYK (or YCCK) JPEG with Adobe's marker: the ink values as stored, inverted as
+/// Adobe writes them (255 = no ink), four bytes a pixel in C, M, Y, K order in place of the
+/// B, G, R, A bytes, for a colour profile to convert. False, Target untouched, for any other
+/// JPEG; throws as DecodeJpegBytes for a damaged one.
+bool DecodeAdobeCmykInks(TBitmap32& Target, const TJpegBytes& data, const std::string& name);
+
 /// The internal codec object: holds one picture, a quality and, after Encode, the JPEG data.
 /// Encodes with the TJpegCodec::Internal settings. Owned by its user; not for sharing
 /// between threads.

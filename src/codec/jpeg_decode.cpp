@@ -183,4 +183,24 @@ void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::strin
   jpeg::DecodeJpegData(Target, data, name, jpeg::TDecoder::Internal, kMaxPixels);
 }
 
+bool DecodeAdobeCmykInks(TBitmap32& Target, const TJpegBytes& data, const std::string& name) {
+  jpeg::TDecompressor decompressor;
+  if (!decompressor.Create()) jpeg::ThrowFailure(decompressor.Failure(), kStageInit, name);
+  jpeg_decompress_struct& info = decompressor.Info();
+  THeaderJob header{&info, &data};
+  if (!jpeg::GuardedCall(decompressor.Common(), ReadHeaderStep, &header))
+    jpeg::ThrowFailure(decompressor.Failure(), kStageParams, name);
+  if (info.num_components != 4 || !info.saw_Adobe_marker) return false;
+  info.out_color_space = JCS_CMYK;
+  TBitmap32 scratch;
+  MakeRaster(scratch, info, name, kMaxPixels);
+  TPixelJob pixels{&info, reinterpret_cast<std::uint8_t*>(scratch.Bits()),
+                   static_cast<std::size_t>(scratch.Width()) * 4, info.image_width,
+                   info.image_height};
+  if (!jpeg::GuardedCall(decompressor.Common(), ReadPixelsStep, &pixels))
+    jpeg::ThrowFailure(decompressor.Failure(), kStageRead, name);
+  Target.SwapPixels(scratch);
+  return true;
+}
+
 }  // namespace quillfen

@@ -54,6 +54,27 @@ TIccProfile ReadJpegIccProfile(std::span<const std::uint8_t> jpeg) {
   return profile;
 }
 
+int JpegComponentCount(std::span<const std::uint8_t> jpeg) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return 0;
+  std::size_t pos = 2;
+  while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {
+    const std::uint8_t marker = jpeg[pos + 1];
+    if (marker == 0xFF) {
+      ++pos;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return 0;
+    const std::size_t length = std::size_t{jpeg[pos + 2]} * 256 + jpeg[pos + 3];
+    if (length < 2 || pos + 2 + length > jpeg.size()) return 0;
+    const bool frameHeader =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    // Precision, height, width, then the component count.
+    if (frameHeader) return length >= 8 ? jpeg[pos + 9] : 0;
+    pos += 2 + length;
+  }
+  return 0;
+}
+
 std::vector<std::uint8_t> WithIccProfile(const std::vector<std::uint8_t>& jpeg,
                                          std::span<const std::uint8_t> profile) {
   const std::size_t chunks = (profile.size() + kIccChunkSize - 1) / kIccChunkSize;

@@ -19,6 +19,10 @@ inline constexpr std::size_t kIccChunkSize = 65519;
 /// missing, repeated or out of range, counts that disagree).
 TIccProfile ReadJpegIccProfile(std::span<const std::uint8_t> jpeg);
 
+/// The number of colour components the JPEG's frame header names (1 grey, 3 YCbCr/RGB,
+/// 4 CMYK/YCCK); 0 when no frame header is found before the scan.
+int JpegComponentCount(std::span<const std::uint8_t> jpeg);
+
 /// `jpeg` with `profile` written as numbered ICC_PROFILE chunks in APP2 segments after the
 /// start-of-image marker and the APP0/APP1 segments that follow it. An empty profile, or one
 /// too large for 255 chunks, gives `jpeg` as it is.

@@ -111,6 +111,11 @@ bool IsUsableRgbProfile(std::span<const std::uint8_t> profile) {
          cmsIsIntentSupported(p.get(), INTENT_RELATIVE_COLORIMETRIC, LCMS_USED_AS_INPUT);
 }
 
+bool IsCmykProfile(std::span<const std::uint8_t> profile) {
+  const TLcmsProfile p = Open(profile);
+  return p && cmsGetColorSpace(p.get()) == cmsSigCmykData;
+}
+
 bool IsSrgbProfile(std::span<const std::uint8_t> profile) {
   const TLcmsProfile p = Open(profile);
   if (!p || cmsGetColorSpace(p.get()) != cmsSigRgbData || !cmsIsMatrixShaper(p.get())) return false;
@@ -131,6 +136,12 @@ bool IsSrgbProfile(std::span<const std::uint8_t> profile) {
 }
 
 TIccProfile ProfileToActOn(std::span<const std::uint8_t> found) {
+  // Some writers pad the profile (a HEIF colr box of an even size, say): the profile is the
+  // length its header declares.
+  if (found.size() >= kHeaderSize) {
+    const std::uint32_t declared = BigEndian32(found, 0);
+    if (declared >= kHeaderSize && declared < found.size()) found = found.first(declared);
+  }
   if (found.empty() || !IsUsableRgbProfile(found) || IsSrgbProfile(found)) return {};
   return {found.begin(), found.end()};
 }

@@ -24,8 +24,12 @@ bool IsSrgbProfile(std::span<const std::uint8_t> profile);
 
 /// The profile a picture's colours need acting on: `found` when it is a usable RGB profile
 /// other than sRGB, otherwise empty (no profile, a damaged one, sRGB, or one of another
-/// colour space such as a CMYK profile on an RGB picture).
+/// colour space such as a CMYK profile on an RGB picture). Bytes after the length the
+/// profile's header declares are padding and left out.
 TIccProfile ProfileToActOn(std::span<const std::uint8_t> found);
+
+/// A well-formed CMYK profile (the profile of a CMYK JPEG's inks).
+bool IsCmykProfile(std::span<const std::uint8_t> profile);
 
 /// A profile for an ITU-T H.273 colour description (HEIF/AVIF nclx): `primaries` 1 (BT.709),
 /// 9 (BT.2020), 11 (DCI-P3), 12 (P3-D65), with `transfer` 1/6/14/15 (BT.709), 4 (gamma 2.2),

@@ -29,4 +29,24 @@ bool ConvertToSrgb(TBitmap32& picture, std::span<const std::uint8_t> profile) {
   return true;
 }
 
+bool ConvertCmykInksToSrgb(TBitmap32& picture, std::span<const std::uint8_t> profile) {
+  if (!IsWellFormedIccProfile(profile)) return false;
+  const colour::TLcmsProfile source(
+      cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
+  if (!source || cmsGetColorSpace(source.get()) != cmsSigCmykData) return false;
+  const colour::TLcmsProfile srgb(cmsCreate_sRGBProfile());
+  if (!srgb) return false;
+  // Four ink bytes in, blue, green, red and a fourth byte out, in the same memory.
+  const colour::TLcmsTransform transform(
+      cmsCreateTransform(source.get(), TYPE_CMYK_8_REV, srgb.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL,
+                         cmsFLAGS_BLACKPOINTCOMPENSATION));
+  if (!transform) return false;
+  for (int y = 0; y < picture.Height(); ++y) {
+    TColor32* row = picture.ScanLine(y);
+    cmsDoTransform(transform.get(), row, row, static_cast<cmsUInt32Number>(picture.Width()));
+    for (int x = 0; x < picture.Width(); ++x) row[x] |= 0xFF000000u;
+  }
+  return true;
+}
+
 }  // namespace quillfen

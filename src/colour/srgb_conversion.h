@@ -13,4 +13,9 @@ namespace quillfen {
 /// the picture untouched when the profile cannot be used (see IsUsableRgbProfile).
 bool ConvertToSrgb(TBitmap32& picture, std::span<const std::uint8_t> profile);
 
+/// Converts a picture holding CMYK inks (as DecodeAdobeCmykInks leaves them: C, M, Y, K bytes,
+/// inverted) through the CMYK `profile` to opaque sRGB, perceptual with black-point
+/// compensation. False, picture untouched, when the profile is not a usable CMYK profile.
+bool ConvertCmykInksToSrgb(TBitmap32& picture, std::span<const std::uint8_t> profile);
+
 }  // namespace quillfen

@@ -8,8 +8,9 @@
 namespace quillfen {
 namespace {
 
-const char* const kAccepted[] = {".BMP",  ".JPG", ".JPEG", ".PNG", ".TIF",
-                                 ".TIFF", ".PSD", ".PDD",  ".PSP", ".PSPIMAGE"};
+const char* const kAccepted[] = {".BMP", ".JPG",  ".JPEG", ".PNG",      ".TIF",  ".TIFF",
+                                 ".PSD", ".PDD",  ".PSP",  ".PSPIMAGE", ".HEIC", ".HEIF",
+                                 ".HIF", ".AVIF", ".WEBP", ".JXL"};
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 

@@ -37,7 +37,7 @@ bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& c
   }
   TRenderEncoder encoder(picture,
                          job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-                         metadata ? &*metadata : nullptr);
+                         metadata ? &*metadata : nullptr, source.ColourProfile);
   const auto observer = [&](int q, std::size_t size) {
     SetLabels(result, job.Messages, q, size);
     if (control.OnEncode) control.OnEncode(q, size);

@@ -52,8 +52,7 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
   try {
     TRenderJob job;
     job.Source = std::make_shared<const TSourcePicture>(
-        LoadSource(path, FMessages, FFrontEnd, FRecipe.Render.InternalJPG,
-                   FRecipe.Render.Background));
+        LoadSource(path, FMessages, FFrontEnd, FRecipe.Render));
     file.InputBytes = job.Source->FileSize;
     if (job.Source->Empty()) return file;
     file.SourceSizeText = SizeOf(job.Source->Picture);

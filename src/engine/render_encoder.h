@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_quality_encoder.h"
@@ -17,9 +18,11 @@ class TimgData;
 
 class TRenderEncoder : public TSizeSource {
  public:
-  /// `picture` and `metadata` (may be null) must outlive the encoder.
-  TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata);
-  /// The size of the complete file at `quality`, metadata included.
+  /// `picture`, `metadata` (may be null) and `profile` (may be empty) must outlive the
+  /// encoder. A profile is written as APP2 chunks after the metadata.
+  TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata,
+                 std::span<const std::uint8_t> profile = {});
+  /// The size of the complete file at `quality`, metadata and profile included.
   std::size_t EncodedSize(int quality) override;
   /// The complete file at `quality`; encodes only a quality not made before.
   TJpegBytes Output(int quality);
@@ -32,6 +35,7 @@ class TRenderEncoder : public TSizeSource {
   const TBitmap32& FPicture;
   TJpegCodec FCodec;
   const TimgData* FMetadata;
+  std::span<const std::uint8_t> FProfile;
   std::unique_ptr<TJpegQualityEncoder> FEncoder;  // made at the first encode
   std::map<int, TJpegBytes> FFiles;
 };

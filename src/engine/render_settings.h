@@ -1,6 +1,7 @@
 // The recipe of a render.
 #pragma once
 
+#include "colour/colour_mode.h"
 #include "image/bitmap32.h"
 
 namespace quillfen {
@@ -21,6 +22,7 @@ struct TRenderSettings {
   /// The opaque colour a picture with transparency is laid over when it is loaded, so that
   /// the render, the frame and the JPEG see an opaque picture. Its alpha is ignored.
   TColor32 Background = 0xFFFFFFFF;
+  TColourMode Colours = TColourMode::Srgb;  ///< what becomes of a source's colour profile
 };
 
 }  // namespace quillfen

@@ -2,18 +2,49 @@
 
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
+#include "colour/icc_jpeg.h"
+#include "colour/source_colours.h"
+#include "colour/srgb_conversion.h"
 #include "engine/fit_size.h"
 #include "formats/picture_loader.h"
+#include "image/file_io.h"
 #include "image/flatten.h"
-#include "settings/ini_file.h"
 
 namespace quillfen {
 namespace {
 
-bool IsOtherPictureExtension(const std::string& ext) {
-  for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"})
-    if (ext == known) return true;
-  return false;
+// A JPEG file through the chosen codec, with its profile read from the file's head. In sRGB
+// mode a CMYK file whose profile is a CMYK one converts its inks through that profile instead
+// of the codec's plain CMYK formula.
+TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
+                           const TRenderSettings& recipe) {
+  if (recipe.InternalJPG)
+    LoadPicture(path, picture);
+  else
+    LoadJpegFile(picture, path);
+  if (recipe.Colours == TColourMode::Drop) return {};
+  TPictureBytes bytes;
+  if (ReadWholeFile(path, bytes) != 0) return {};
+  TIccProfile profile = ReadJpegIccProfile(bytes);
+  // Only a three-component picture is described by an RGB profile: one on a grey or CMYK
+  // file does not fit it.
+  if (!IsCmykProfile(profile)) return JpegComponentCount(bytes) == 3 ? profile : TIccProfile();
+  if (recipe.Colours != TColourMode::Srgb) return {};
+  TBitmap32 inks;
+  if (DecodeAdobeCmykInks(inks, bytes, path) && ConvertCmykInksToSrgb(inks, profile))
+    picture.SwapPixels(inks);
+  return {};
+}
+
+// A HEIF, WebP or JPEG XL file: its EXIF block comes from the container, and a picture its
+// decoder has turned already must not be turned again by the EXIF Orientation.
+void LoadContainerPicture(TSourcePicture& source, TPictureInfo& info) {
+  LoadPicture(source.Path, source.Picture, {}, info);
+  source.HasExif = source.Exif.ReadExifBlock(info.Exif, source.Path);
+  if (info.Oriented)
+    MarkExifUpright(source.Exif);
+  else
+    ApplyExifOrientation(source.Picture, source.Exif);
 }
 
 }  // namespace
@@ -21,30 +52,40 @@ bool IsOtherPictureExtension(const std::string& ext) {
 std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
 TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
-                          TFrontEnd& frontEnd, bool internalJpg,
-                          TColor32 background) {
+                          TFrontEnd& frontEnd, const TRenderSettings& recipe) {
   TSourcePicture source;
   source.Path = path;
   source.HasExif = source.Exif.ReadMetadata(path);
   const std::string ext = UpperExtension(path);
+  TPictureInfo info;
+  const std::optional<TPictureFormat> format = PictureFormatOfExtension(ext);
   if (ext == ".JPG" || ext == ".JPEG") {
-    if (internalJpg)
-      LoadPicture(path, source.Picture);
-    else
-      LoadJpegFile(source.Picture, path);
+    info.IccProfile = LoadJpegSource(source.Picture, path, recipe);
     ApplyExifOrientation(source.Picture, source.Exif);
-  } else if (IsOtherPictureExtension(ext)) {
-    LoadPicture(path, source.Picture);
+  } else if (format && IsContainerFormat(*format)) {
+    LoadContainerPicture(source, info);
+    FlattenOnto(source.Picture, recipe.Background);
+  } else if (format && *format != TPictureFormat::Jpeg) {
+    LoadPicture(path, source.Picture, {}, info);
     // Everything after loading sees an opaque picture: transparent parts take the background
     // colour instead of whatever colour the file keeps under them. Opaque pictures pass
     // unchanged.
-    FlattenOnto(source.Picture, background);
+    FlattenOnto(source.Picture, recipe.Background);
   } else {
     frontEnd.ShowMessage(messages.Text(TMessage::Str1) + ext);
     return source;
   }
+  source.ColourProfile = ApplySourceColours(source.Picture, info.IccProfile, recipe.Colours);
   source.FileSize = FileSizeOf(path);
   return source;
+}
+
+TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
+                          TFrontEnd& frontEnd, bool internalJpg, TColor32 background) {
+  TRenderSettings recipe;
+  recipe.InternalJPG = internalJpg;
+  recipe.Background = background;
+  return LoadSource(path, messages, frontEnd, recipe);
 }
 
 }  // namespace quillfen

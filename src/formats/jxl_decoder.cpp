@@ -99,25 +99,60 @@ TBitmap32 ToBitmap(const std::vector<std::uint8_t>& buffer, int width, int heigh
   return picture;
 }
 
+// The decoder set up for one file in memory: basic info, colour, the first frame and the
+// container's boxes, alpha un-premultiplied.
+JxlDecoderPtr MakeDecoder(TByteSpan data, const TDecodeContext& context) {
+  JxlDecoderPtr dec = JxlDecoderMake(nullptr);
+  if (!dec) throw DecodeError(context, "out of memory");
+  const bool ready = JxlDecoderSubscribeEvents(
+                         dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                        JXL_DEC_FULL_IMAGE | JXL_DEC_BOX) == JXL_DEC_SUCCESS &&
+                     JxlDecoderSetDecompressBoxes(dec.get(), JXL_TRUE) == JXL_DEC_SUCCESS &&
+                     JxlDecoderSetUnpremultiplyAlpha(dec.get(), JXL_TRUE) == JXL_DEC_SUCCESS &&
+                     JxlDecoderSetInput(dec.get(), data.data(), data.size()) == JXL_DEC_SUCCESS;
+  if (!ready) throw DecodeError(context, "libjxl refused the file");
+  JxlDecoderCloseInput(dec.get());
+  return dec;
+}
+
+// The picture being decoded: its size after orientation and the buffer libjxl fills.
+struct TJxlPicture {
+  JxlPixelFormat Format{4, JXL_TYPE_UINT8, JXL_LITTLE_ENDIAN, 0};
+  int Width = 0, Height = 0;
+  std::vector<std::uint8_t> Buffer;
+};
+
+void ReadBasicInfo(JxlDecoder* dec, TJxlPicture& picture, const TDecodeContext& context) {
+  JxlBasicInfo info{};
+  if (JxlDecoderGetBasicInfo(dec, &info) != JXL_DEC_SUCCESS)
+    throw DecodeError(context, "damaged JPEG XL header");
+  // The delivered picture is turned by the orientation: 5..8 swap width and height.
+  CheckDecodeSize(context, info.xsize, info.ysize);
+  const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
+  picture.Width = static_cast<int>(swap ? info.ysize : info.xsize);
+  picture.Height = static_cast<int>(swap ? info.xsize : info.ysize);
+  if (info.bits_per_sample > 8) picture.Format.data_type = JXL_TYPE_UINT16;
+}
+
+void SetOutputBuffer(JxlDecoder* dec, TJxlPicture& picture, const TDecodeContext& context) {
+  std::size_t size = 0;
+  const std::size_t expected = static_cast<std::size_t>(picture.Width) *
+                               static_cast<std::size_t>(picture.Height) * 4 *
+                               (picture.Format.data_type == JXL_TYPE_UINT16 ? 2 : 1);
+  if (JxlDecoderImageOutBufferSize(dec, &picture.Format, &size) != JXL_DEC_SUCCESS ||
+      size != expected)
+    throw DecodeError(context, "unexpected JPEG XL frame size");
+  picture.Buffer.assign(size, 0);
+  if (JxlDecoderSetImageOutBuffer(dec, &picture.Format, picture.Buffer.data(), size) !=
+      JXL_DEC_SUCCESS)
+    throw DecodeError(context, "libjxl refused the output buffer");
+}
+
 }  // namespace
 
 TBitmap32 DecodeJxl(TByteSpan data, const TDecodeContext& context) {
-  const JxlDecoderPtr dec = JxlDecoderMake(nullptr);
-  if (!dec) throw DecodeError(context, "out of memory");
-  const auto ok = [&](JxlDecoderStatus s) {
-    if (s != JXL_DEC_SUCCESS) throw DecodeError(context, "libjxl refused the file");
-  };
-  ok(JxlDecoderSubscribeEvents(
-      dec.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE | JXL_DEC_BOX));
-  ok(JxlDecoderSetDecompressBoxes(dec.get(), JXL_TRUE));
-  ok(JxlDecoderSetUnpremultiplyAlpha(dec.get(), JXL_TRUE));
-  ok(JxlDecoderSetInput(dec.get(), data.data(), data.size()));
-  JxlDecoderCloseInput(dec.get());
-
-  JxlBasicInfo info{};
-  JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_LITTLE_ENDIAN, 0};
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> buffer;
+  const JxlDecoderPtr dec = MakeDecoder(data, context);
+  TJxlPicture picture;
   TExifBox exif;
   for (;;) {
     switch (JxlDecoderProcessInput(dec.get())) {
@@ -125,30 +160,15 @@ TBitmap32 DecodeJxl(TByteSpan data, const TDecodeContext& context) {
         throw DecodeError(context, "damaged JPEG XL data");
       case JXL_DEC_NEED_MORE_INPUT:
         throw DecodeError(context, "the JPEG XL file is cut short");
-      case JXL_DEC_BASIC_INFO: {
-        ok(JxlDecoderGetBasicInfo(dec.get(), &info));
-        // The delivered picture is turned by the orientation: 5..8 swap width and height.
-        const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
-        width = static_cast<int>(swap ? info.ysize : info.xsize);
-        height = static_cast<int>(swap ? info.xsize : info.ysize);
-        CheckDecodeSize(context, info.xsize, info.ysize);
-        if (info.bits_per_sample > 8) format.data_type = JXL_TYPE_UINT16;
+      case JXL_DEC_BASIC_INFO:
+        ReadBasicInfo(dec.get(), picture, context);
         break;
-      }
       case JXL_DEC_COLOR_ENCODING:
         context.Info.IccProfile = ColourProfile(dec.get());
         break;
-      case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
-        std::size_t size = 0;
-        ok(JxlDecoderImageOutBufferSize(dec.get(), &format, &size));
-        const std::size_t expected = static_cast<std::size_t>(width) *
-                                     static_cast<std::size_t>(height) * 4 *
-                                     (format.data_type == JXL_TYPE_UINT16 ? 2 : 1);
-        if (size != expected) throw DecodeError(context, "unexpected JPEG XL frame size");
-        buffer.assign(size, 0);
-        ok(JxlDecoderSetImageOutBuffer(dec.get(), &format, buffer.data(), buffer.size()));
+      case JXL_DEC_NEED_IMAGE_OUT_BUFFER:
+        SetOutputBuffer(dec.get(), picture, context);
         break;
-      }
       case JXL_DEC_BOX:
         exif.StartBox(dec.get());
         break;
@@ -156,14 +176,14 @@ TBitmap32 DecodeJxl(TByteSpan data, const TDecodeContext& context) {
         exif.Grow(dec.get());
         break;
       case JXL_DEC_FULL_IMAGE:
-      case JXL_DEC_SUCCESS: {
+      case JXL_DEC_SUCCESS:
         // The first frame is the picture; boxes after it are not waited for.
-        if (buffer.empty()) throw DecodeError(context, "the file holds no picture");
+        if (picture.Buffer.empty()) throw DecodeError(context, "the file holds no picture");
         exif.Finish(dec.get());
         context.Info.Exif = exif.Exif();
         context.Info.Oriented = true;
-        return ToBitmap(buffer, width, height, format.data_type == JXL_TYPE_UINT16);
-      }
+        return ToBitmap(picture.Buffer, picture.Width, picture.Height,
+                        picture.Format.data_type == JXL_TYPE_UINT16);
       default:
         break;
     }

@@ -110,6 +110,11 @@ std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extens
   return std::nullopt;
 }
 
+bool IsContainerFormat(TPictureFormat format) {
+  return format == TPictureFormat::Heif || format == TPictureFormat::Webp ||
+         format == TPictureFormat::Jxl;
+}
+
 void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,
                    TBitmap32& target, const TDecodeOptions& options) {
   TPictureInfo info;

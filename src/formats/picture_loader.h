@@ -69,6 +69,10 @@ std::string PictureExtension(const std::string& path);
 /// or nothing when it is not a picture extension this program reads.
 std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extension);
 
+/// HEIF/AVIF, WebP and JPEG XL: formats whose container brings its own EXIF block and
+/// orientation (see TPictureInfo).
+bool IsContainerFormat(TPictureFormat format);
+
 /// Reads the file at `path` and decodes it by its extension into `target`: an upright 32-bit
 /// picture of the file's size. `target` is replaced only after a complete decode and keeps
 /// its picture on any failure. Throws EUnknownPictureType for an unknown extension and

@@ -106,6 +106,14 @@ TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context) {
   if (!ReadHeader(reader.Png(), reader.Info(), &width, &height))
     throw DecodeError(context, source.Message);
   CheckDecodeSize(context, width, height);
+  png_charp profileName = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 profileLength = 0;
+  if (png_get_iCCP(reader.Png(), reader.Info(), &profileName, &compression, &profile,
+                   &profileLength) != 0 &&
+      profile)
+    context.Info.IccProfile.assign(profile, profile + profileLength);
 
   TBitmap32 picture(static_cast<int>(width), static_cast<int>(height));
   std::vector<png_bytep> rows(height);

@@ -48,6 +48,26 @@ bool MergedImageIsBlank(TByteReader resources) {
   return false;
 }
 
+// The ICC profile resource of the image resources; empty when there is none or the
+// resources are damaged before it.
+std::vector<std::uint8_t> IccProfileResource(TByteReader resources) {
+  constexpr std::uint16_t kIccProfileResource = 0x040F;
+  try {
+    while (resources.Remaining() >= 12) {
+      if (resources.U32BE() != 0x3842494D) return {};  // "8BIM"
+      const std::uint16_t id = resources.U16BE();
+      const std::uint8_t nameLength = resources.U8();
+      resources.Skip(nameLength + ((nameLength + 1u) % 2));
+      const std::uint32_t size = resources.U32BE();
+      const TByteSpan data = resources.Bytes(size);
+      if (id == kIccProfileResource) return {data.begin(), data.end()};
+      if (size % 2 != 0 && resources.Remaining() > 0) resources.Skip(1);
+    }
+  } catch (const Error&) {
+  }
+  return {};
+}
+
 void CheckMode(const TPsdHeader& h, const TDecodeContext& context) {
   const bool known = h.Mode <= kPsdCmyk || h.Mode == kPsdMultichannel || h.Mode == kPsdDuotone ||
                      h.Mode == kPsdLab;
@@ -128,7 +148,9 @@ TBitmap32 DecodePsdPicture(TByteSpan data, const TDecodeContext& context, TPsdPi
     for (std::size_t i = 0; i < 256; ++i)
       palette[i] = Color32(table[i], table[256 + i], table[512 + i]);
   }
-  const bool blankMerged = MergedImageIsBlank(in.Sub(in.U32BE()));
+  const TByteReader resources = in.Sub(in.U32BE());
+  const bool blankMerged = MergedImageIsBlank(resources);
+  context.Info.IccProfile = IccProfileResource(resources);
   const TByteReader layerSection = in.Sub(in.U32BE());
   const bool layersPossible = h.Mode != kPsdBitmap && h.Mode != kPsdIndexed;
   if (layersPossible && (blankMerged || which == TPsdPicture::ComposeLayers)) {

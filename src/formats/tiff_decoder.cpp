@@ -144,6 +144,12 @@ TBitmap32 DecodeTiff(TByteSpan data, const TDecodeContext& context) {
       !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
     throw failure("the picture size is missing");
   CheckDecodeSize(context, width, height);
+  std::uint32_t profileLength = 0;
+  void* profile = nullptr;
+  if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &profileLength, &profile) && profile) {
+    const auto* bytes = static_cast<const std::uint8_t*>(profile);
+    context.Info.IccProfile.assign(bytes, bytes + profileLength);
+  }
   if (NeedsSampleReader(tiff.get())) {
     TBitmap32 picture = ReadTiffSamples(tiff.get(), width, height, context);
     if (source.DataLost) throw failure("the picture data is damaged");

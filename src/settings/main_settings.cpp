@@ -27,6 +27,7 @@ const TMainKey kMainKeys[] = {
 };
 
 constexpr const char* kSection = "Main";
+constexpr const char* kColoursKey = "Colours";
 
 }  // namespace
 
@@ -45,6 +46,10 @@ TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
     }
   }
   base.Sharpen = std::clamp(base.Sharpen, 0, 300);
+  // An unknown word falls back to the default, as an unreadable number does.
+  base.Colours =
+      ColourModeFromName(ini.ReadString(kSection, kColoursKey, ColourModeName(defaults.Colours)))
+          .value_or(defaults.Colours);
   return base;
 }
 
@@ -57,6 +62,7 @@ void SaveRenderSettings(TIniFile& ini, const TRenderSettings& settings) {
     else
       ini.WriteInteger(kSection, k.Key, settings.*std::get<int TRenderSettings::*>(k.Field));
   }
+  ini.WriteString(kSection, kColoursKey, ColourModeName(settings.Colours));
 }
 
 }  // namespace quillfen

@@ -149,8 +149,9 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
 }
 
 TEST_F(Cli, ConvertNumbersOnlyConvertedFilesAndKeepsTheSourcesDate) {
-  test::WriteFile((home / "Quillfen.ini").string(),
-                  "[Main]\nLanguage=english\n[Destination]\nNameCounter=1\nNumberName=n_#\nStartCounting=0\n");
+  test::WriteFile(
+      (home / "Quillfen.ini").string(),
+      "[Main]\nLanguage=english\n[Destination]\nNameCounter=1\nNumberName=n_#\nStartCounting=0\n");
   const std::string a = Photo(40, 30, "a.jpg"), c = Photo(30, 40, "c.jpg");
   test::WriteFile(dir.File("b.jpg"), "not a picture");
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
@@ -279,6 +280,44 @@ TEST_F(Cli, EmojiCaptionWithoutAColourFontStillRenders) {
   LoadJpegFile(emoji, dir.File("emoji.jpg"));
   LoadJpegFile(none, dir.File("none.jpg"));
   EXPECT_FALSE(emoji.SamePixels(none)) << "nothing drawn for the emoji";
+}
+
+TEST_F(Cli, ColoursKeepWritesTheProfileWithinTheSizeLimit) {
+  // A JPEG XL photo with a 2.9 KB display profile, kept, at 50 KB: exiftool finds the profile.
+  const std::string src = test::TestData("modern/jxl/conformance_patches_lossless.jxl");
+  const std::string out = dir.File("kept.jpg");
+  auto r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(out) +
+               " --resize 800x800 --max-kb 50 --colours keep");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_LE(fs::file_size(out), 50u * 1024);
+  const auto profile = RunCommand("exiftool -s -s -s -ProfileDescription " + ShellQuote(out));
+  EXPECT_EQ(profile.Output, "Colour LCD Calibrated\n");
+  // The stored setting applies without the flag; a word it does not know is refused.
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nColours=keep\n");
+  r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("stored.jpg")) +
+          " --resize 300x300");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_EQ(
+      RunCommand("exiftool -s -s -s -ProfileDescription " + ShellQuote(dir.File("stored.jpg")))
+          .Output,
+      "Colour LCD Calibrated\n");
+  r = Run("render " + ShellQuote(src) + " -o " + ShellQuote(dir.File("x.jpg")) +
+          " --colours vivid");
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_FALSE(fs::exists(dir.File("x.jpg")));
+}
+
+TEST_F(Cli, ConvertTakesPhotosOfTheNewFormats) {
+  const std::string out = dir.File("web");
+  fs::create_directories(out);
+  auto r = Run("convert " + ShellQuote(test::TestData("modern/heic/nokia_C042_imir.heic")) + " " +
+               ShellQuote(test::TestData("modern/webp/libwebp_lossless1.webp")) + " " +
+               ShellQuote(test::TestData("modern/jxl/immich_8bit-sRGB.jxl")) + " --out-dir " +
+               ShellQuote(out) + " --max-kb 40");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  for (const char* name :
+       {"comp_nokia_C042_imir.jpg", "comp_libwebp_lossless1.jpg", "comp_immich_8bit-sRGB.jpg"})
+    EXPECT_TRUE(fs::exists(out + "/" + name)) << name << "\n" << r.Output;
 }
 
 TEST_F(Cli, HelpAndVersion) {

@@ -21,6 +21,13 @@ TEST(FileList, TakesKnownExtensionsOnceWithoutRegardToCase) {
   EXPECT_FALSE(list.IsInList("b.pn"));
 }
 
+TEST(FileList, TakesPhotosOfTodaysPhonesAndTheWeb) {
+  TFileList list;
+  list.AddFiles({"a.HEIC", "b.heif", "c.Hif", "d.avif", "e.WebP", "f.jxl", "g.avifs", "h.heics"});
+  EXPECT_EQ(Captions(list),
+            (std::vector<std::string>{"a.HEIC", "b.heif", "c.Hif", "d.avif", "e.WebP", "f.jxl"}));
+}
+
 TEST(FileList, FirstSelectedIsTheTopmostAndDeleteRemovesSelectedRows) {
   TFileList list;
   list.AddFiles({"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg", "7.jpg"});

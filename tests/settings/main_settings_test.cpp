@@ -30,6 +30,17 @@ TEST(MainSettings, BackgroundIsAlwaysOpaque) {
   EXPECT_EQ(LoadRenderSettings(TIniFile(dir.File("a.ini"))).Background, 0xFF0000FFu);
 }
 
+TEST(MainSettings, ColoursIsReadInAnyCaseAndAnUnknownWordGivesTheDefault) {
+  test::TempDir dir;
+  for (const auto& [text, mode] :
+       {std::pair{"KEEP", TColourMode::Keep}, std::pair{"drop", TColourMode::Drop},
+        std::pair{"srgb", TColourMode::Srgb}, std::pair{"vivid", TColourMode::Srgb}}) {
+    test::WriteFile(dir.File("c.ini"), std::string("[Main]\nColours=") + text + "\n");
+    EXPECT_EQ(LoadRenderSettings(TIniFile(dir.File("c.ini"))).Colours, mode) << text;
+  }
+  EXPECT_EQ(LoadRenderSettings(TIniFile(dir.File("none.ini"))).Colours, TColourMode::Srgb);
+}
+
 TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   test::TempDir dir;
   TRenderSettings r;
@@ -40,15 +51,18 @@ TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   r.Frame = true;
   r.Exif = false;
   r.InternalJPG = true;
+  r.Colours = TColourMode::Keep;
   r.JPGQual = 42;
   r.Background = 0xFF3366CC;
   TIniFile ini(dir.File("b.ini"));
   SaveRenderSettings(ini, r);
   EXPECT_EQ(test::ReadFile(dir.File("b.ini")),
             "[Main]\nResize=1\nResizeWidth=1600\nResizeHeight=1200\nSharpen=150\nReduce=0\n"
-            "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\nBackground=-13408564\n");
+            "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\nBackground=-13408564\n"
+            "Colours=keep\n");
   const TRenderSettings back = LoadRenderSettings(TIniFile(dir.File("b.ini")));
   EXPECT_TRUE(back.InternalJPG);
+  EXPECT_EQ(back.Colours, TColourMode::Keep);
   EXPECT_EQ(back.ResizeHeight, 1200);
   EXPECT_EQ(back.JPGQual, 90);
   EXPECT_EQ(back.Background, 0xFF3366CCu);

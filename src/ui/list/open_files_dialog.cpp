@@ -8,7 +8,8 @@ namespace quillfen::ui {
 
 QString OpenDialogFilter() {
   return QStringLiteral(
-      "Pictures (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.psd *.pdd *.psp *.pspimage);;"
+      "Pictures (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.psd *.pdd *.psp *.pspimage *.heic *.heif "
+      "*.hif *.avif *.webp *.jxl);;"
       "Alle (*.jpg *.jpeg *.bmp);;"
       "JPEG-Grafikdatei (*.jpg);;"
       "JPEG-Grafikdatei (*.jpeg);;"

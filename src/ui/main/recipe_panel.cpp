@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -108,6 +109,12 @@ void RecipePanel::BuildControls() {
   FBackground = new QToolButton(this);
   FBackground->setObjectName(QStringLiteral("pbBackground"));
   FBackground->setAutoRaise(true);
+  auto* coloursTitle = Label(this, "labColours", "Colours:");
+  FColours = new QComboBox(this);
+  FColours->setObjectName(QStringLiteral("cbColours"));
+  // Item i is the mode of that number: sRGB, keep, drop.
+  for (TColourMode mode : {TColourMode::Srgb, TColourMode::Keep, TColourMode::Drop})
+    FColours->addItem(QString::fromStdString(ColourModeName(mode)));
   FFrame = Check(this, "cbFrame", "Draw Frame");
   FText = Check(this, "cbText", "Draw Text");
   FFrameOpt = OptionsAction(this, "acFrameOpt");
@@ -132,10 +139,12 @@ void RecipePanel::BuildControls() {
   grid->addWidget(FExif, 4, 0, 1, 4);
   grid->addWidget(FBackgroundTitle, 5, 0);
   grid->addWidget(FBackground, 5, 1, Qt::AlignLeft);
-  grid->addWidget(FFrame, 6, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 6, 2, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FText, 7, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 7, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(coloursTitle, 6, 0);
+  grid->addWidget(FColours, 6, 1, 1, 2);
+  grid->addWidget(FFrame, 7, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 7, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FText, 8, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 8, 2, 1, 2, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
 
@@ -149,6 +158,10 @@ void RecipePanel::BuildControls() {
   });
   connect(FFrame, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   connect(FText, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
+  // The mode applies when the source loads: the preview loads it again.
+  connect(FColours, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FLoading) emit RefreshRequested();
+  });
   connect(FWidth, &QSpinBox::editingFinished, this, [this] { RaiseTinySize(FWidth); });
   connect(FHeight, &QSpinBox::editingFinished, this, [this] { RaiseTinySize(FHeight); });
   connect(FSharpen, &QSlider::valueChanged, this, &RecipePanel::SharpenChanged);
@@ -173,6 +186,7 @@ TRenderSettings RecipePanel::Recipe() const {
   r.Text = FText->isChecked();
   r.Exif = FExif->isChecked();
   r.Background = FBackgroundColor;
+  r.Colours = static_cast<TColourMode>(std::max(FColours->currentIndex(), 0));
   return r;
 }
 
@@ -188,6 +202,7 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
   FText->setChecked(r.Text);
   FExif->setChecked(r.Exif);
   SetBackground(r.Background);
+  FColours->setCurrentIndex(static_cast<int>(r.Colours));
   UpdateControlStates();
   FLoading = false;
 }

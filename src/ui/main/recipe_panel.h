@@ -2,6 +2,9 @@
 // edit box, quality search limit, EXIF, frame and caption switches with their "Options..."
 // buttons, and the swatch of the background that transparent pictures are laid over. Holds the
 // recipe in its controls; renders nothing itself but asks for renders.
+// edit box, quality search limit, EXIF, colour profile mode, frame and caption switches with
+// their "Options..." buttons. Holds the recipe in its controls; renders nothing itself but asks for
+// renders.
 #pragma once
 
 #include <QWidget>
@@ -10,6 +13,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QSlider;
@@ -81,6 +85,7 @@ class RecipePanel : public QWidget {
   QLabel* FBackgroundTitle;
   QToolButton* FBackground;
   TColor32 FBackgroundColor = TRenderSettings{}.Background;
+  QComboBox* FColours;  // "Colours": sRGB, keep, drop
   QCheckBox* FFrame;
   QCheckBox* FText;
   QAction* FFrameOpt;

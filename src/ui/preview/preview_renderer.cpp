@@ -24,7 +24,13 @@ class TCollectingFrontEnd : public TFrontEnd {
 struct TPreviewWorker {
   TRenderWorker Worker;
   std::shared_ptr<const TSourcePicture> Source;
+  TRenderSettings LoadedWith;  // the recipe the source was loaded with
 };
+
+// The recipe's settings that act when a picture loads: a change of one loads it again.
+bool LoadsAlike(const TRenderSettings& a, const TRenderSettings& b) {
+  return a.InternalJPG == b.InternalJPG && a.Background == b.Background && a.Colours == b.Colours;
+}
 
 std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJob& job,
                                           TRenderControl& control) {
@@ -32,12 +38,12 @@ std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJ
   result->Path = job.Path;
   TCollectingFrontEnd frontEnd;
   try {
-    if (job.Reload || !state.Source) {
+    if (job.Reload || !state.Source || !LoadsAlike(state.LoadedWith, job.Recipe)) {
       auto loaded = std::make_shared<TSourcePicture>(
-          LoadSource(job.Path, job.Messages, frontEnd, job.Recipe.InternalJPG,
-                     job.Recipe.Background));
+          LoadSource(job.Path, job.Messages, frontEnd, job.Recipe));
       // An unknown extension loads nothing and keeps the picture shown before.
       if (!loaded->Empty() || !state.Source) state.Source = std::move(loaded);
+      state.LoadedWith = job.Recipe;
     }
     result->NoticeText = DisplayText(frontEnd.Notice);
     if (state.Source->Empty()) return result;
