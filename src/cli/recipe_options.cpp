@@ -1,8 +1,23 @@
 #include "cli/recipe_options.h"
 
-#include <regex>
+#include <optional>
+#include <string_view>
 
 namespace quillfen::cli {
+namespace {
+
+// One side of a resize box: 1 to 6 digits, nothing else.
+std::optional<int> BoxSide(std::string_view text) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
 
 void TRecipeOptions::AddTo(CLI::App& app) {
   app.add_option("--resize", Resize, "Fit into a box WIDTHxHEIGHT (0 = same as the other side)")
@@ -20,13 +35,17 @@ void TRecipeOptions::AddTo(CLI::App& app) {
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
   if (Resize) {
-    static const std::regex box(R"((\d{1,6})(?:[xX](\d{1,6}))?)");
-    std::smatch m;
-    if (!std::regex_match(*Resize, m, box))
+    // WIDTH or WIDTHxHEIGHT ("x" in either case).
+    const std::string_view text = *Resize;
+    const std::size_t x = text.find_first_of("xX");
+    const std::optional<int> width = BoxSide(text.substr(0, x));
+    const std::optional<int> height =
+        x == std::string_view::npos ? std::optional<int>(0) : BoxSide(text.substr(x + 1));
+    if (!width || !height)
       throw CLI::ValidationError("--resize", "expected WIDTHxHEIGHT, got \"" + *Resize + "\"");
     recipe.Resize = true;
-    recipe.ResizeWidth = std::stoi(m[1]);
-    recipe.ResizeHeight = m[2].matched ? std::stoi(m[2]) : 0;
+    recipe.ResizeWidth = *width;
+    recipe.ResizeHeight = *height;
     if (recipe.ResizeWidth <= 4 && recipe.ResizeHeight <= 4)
       throw CLI::ValidationError("--resize", "the box must be larger than 4 pixels");
   }
