@@ -190,8 +190,16 @@ std::string EmptyRleBmp(std::uint32_t width, std::uint32_t height) {
   return bytes;
 }
 
-TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
 #if defined(__SANITIZE_ADDRESS__)
+#define QUILLFEN_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLFEN_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
+#if defined(QUILLFEN_TEST_UNDER_ASAN)
   GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
 #else
   // 15000 x 15000 pixels need 900 MB; the process may have 500 MB.
