@@ -197,11 +197,15 @@ std::string EmptyRleBmp(std::uint32_t width, std::uint32_t height) {
 #define QUILLFEN_TEST_UNDER_ASAN 1
 #endif
 #endif
+#if defined(QUILLFEN_TEST_UNDER_ASAN)
+constexpr bool kUnderAsan = true;
+#else
+constexpr bool kUnderAsan = false;
+#endif
 
 TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
-#if defined(QUILLFEN_TEST_UNDER_ASAN)
-  GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
-#else
+  if (kUnderAsan)
+    GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
   // 15000 x 15000 pixels need 900 MB; the process may have 500 MB.
   test::WriteFile(dir.File("huge.bmp"), EmptyRleBmp(15000, 15000));
   const std::string good = Photo(60, 40, "good.jpg");
@@ -214,7 +218,6 @@ TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
   EXPECT_NE(r.Output.find("huge.bmp: Not enough memory"), std::string::npos) << r.Output;
   EXPECT_TRUE(fs::exists(out + "/good.jpg")) << r.Output;
   EXPECT_FALSE(fs::exists(out + "/huge.jpg"));
-#endif
 }
 
 TEST_F(Cli, HelpAndVersion) {
