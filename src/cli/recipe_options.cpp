@@ -1,10 +1,41 @@
 #include "cli/recipe_options.h"
 
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "cli/cli_session.h"
 
 namespace quillfen::cli {
+namespace {
+
+// One side of a resize box: 1 to 6 digits, nothing else.
+std::optional<int> BoxSide(std::string_view text) {
+  if (text.empty() || text.size() > 6) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// "#RRGGBB" or "RRGGBB" as the colour's 24 bits.
+std::optional<TColor32> HexColour(std::string_view text) {
+  if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  TColor32 value = 0;
+  for (const char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return std::nullopt;
+    value = (value << 4) | static_cast<TColor32>(digit);
+  }
+  return value;
+}
+
+}  // namespace
 
 void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
   const auto help = [&](TMessage key) { return TerminalText(texts, key); };
@@ -25,13 +56,17 @@ void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts) const {
   if (Resize) {
-    static const std::regex box(R"((\d{1,6})(?:[xX](\d{1,6}))?)");
-    std::smatch m;
-    if (!std::regex_match(*Resize, m, box))
+    // WIDTH or WIDTHxHEIGHT ("x" in either case).
+    const std::string_view text = *Resize;
+    const std::size_t x = text.find_first_of("xX");
+    const std::optional<int> width = BoxSide(text.substr(0, x));
+    const std::optional<int> height =
+        x == std::string_view::npos ? std::optional<int>(0) : BoxSide(text.substr(x + 1));
+    if (!width || !height)
       throw CLI::ValidationError("--resize", texts.Format(TMessage::CliBadResize, *Resize));
     recipe.Resize = true;
-    recipe.ResizeWidth = std::stoi(m[1]);
-    recipe.ResizeHeight = m[2].matched ? std::stoi(m[2]) : 0;
+    recipe.ResizeWidth = *width;
+    recipe.ResizeHeight = *height;
     if (recipe.ResizeWidth <= 4 && recipe.ResizeHeight <= 4)
       throw CLI::ValidationError("--resize", texts.Text(TMessage::CliSmallBox));
   }
@@ -48,11 +83,10 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts
   if (NoExif) recipe.Exif = false;
   if (Codec) recipe.InternalJPG = *Codec == "internal";
   if (Background) {
-    static const std::regex hex("#?([0-9a-fA-F]{6})");
-    std::smatch m;
-    if (!std::regex_match(*Background, m, hex))
+    const std::optional<TColor32> colour = HexColour(*Background);
+    if (!colour)
       throw CLI::ValidationError("--background", texts.Format(TMessage::CliBadColour, *Background));
-    recipe.Background = 0xFF000000u | static_cast<TColor32>(std::stoul(m[1], nullptr, 16));
+    recipe.Background = 0xFF000000u | *colour;
   }
   if (Colours) recipe.Colours = ColourModeFromName(*Colours).value_or(recipe.Colours);
 }

@@ -8,7 +8,7 @@
 #include "effects/blur.h"
 #include "effects/pixel_math.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -45,7 +45,7 @@ void BlurLineFrom(std::span<const TColor32> before, std::span<TColor32> out,
 // IEEE operations, so the same results).
 void AddTap(float* sums, const double* samples, double w, std::size_t length) {
   std::size_t x = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
   const __m128d weight = _mm_set1_pd(w);
   for (; x + 2 <= length; x += 2) {
     const __m128d sum =

@@ -44,12 +44,14 @@ void TRenderAhead::Stop() {
   FChanged.notify_all();
 }
 
-TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
+TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRenderWorker>& worker,
                                       TRenderControl& control) {
   const std::string& path = FSources[index];
-  FFrontEnd.Started(index, path);
   TRenderedFile file;
   try {
+    FFrontEnd.Started(index, path);
+    // Made at the first file, so that a worker that cannot get its scratch fails its files.
+    if (!worker) worker = std::make_unique<TRenderWorker>();
     TRenderJob job;
     job.Source = std::make_shared<const TSourcePicture>(
         LoadSource(path, FMessages, FFrontEnd, FRecipe.Render));
@@ -61,10 +63,10 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
     job.Text.Settings = FRecipe.Text;
     job.Messages = FMessages;
     job.Preview = false;
-    std::optional<TRenderResult> result = Render(job, worker, control);
+    std::optional<TRenderResult> result = Render(job, *worker, control);
     // The JPEG is written from memory; the temporary file has served its purpose.
     std::error_code ec;
-    std::filesystem::remove(worker.TempFileName(), ec);
+    std::filesystem::remove(worker->TempFileName(), ec);
     if (!result) return file;  // cancelled: the run is stopping and never takes this file
     file.Loaded = true;
     file.Jpeg = std::move(result->Jpeg);
@@ -79,7 +81,7 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
 }
 
 void TRenderAhead::Work(TRenderControl& control) {
-  TRenderWorker worker;
+  std::unique_ptr<TRenderWorker> worker;
   for (;;) {
     std::size_t index = 0;
     {
@@ -101,9 +103,8 @@ void TRenderAhead::Work(TRenderControl& control) {
 
 TRenderedFile TRenderAhead::Take(std::size_t index) {
   if (FThreads.empty()) {
-    if (!FInline) FInline = std::make_unique<TRenderWorker>();
     TRenderControl control;
-    return RenderOne(index, *FInline, control);
+    return RenderOne(index, FInline, control);
   }
   std::unique_lock guard(FLock);
   FChanged.wait(guard, [&] { return FDone[index].has_value(); });

@@ -57,7 +57,8 @@ class TRenderAhead {
   TRenderedFile Take(std::size_t index);
 
  private:
-  TRenderedFile RenderOne(std::size_t index, TRenderWorker& worker, TRenderControl& control);
+  TRenderedFile RenderOne(std::size_t index, std::unique_ptr<TRenderWorker>& worker,
+                          TRenderControl& control);
   void Work(TRenderControl& control);
   void Stop();
 

@@ -80,6 +80,9 @@ TPasses PassesFor(TResampleKernel kernel, bool sumsFit) {
   const TPasses avx2{[](const std::uint8_t* s, const TTapTable&, const TPackedTaps& p,
                         std::int32_t* o) { HorizontalRowAvx2(s, p, o); },
                      VerticalAvx2};
+#if defined(QUILLFEN_NO_SIMD)
+  kernel = TResampleKernel::Plain;  // built without the fast kernels
+#endif
   if (kernel == TResampleKernel::Plain || !sumsFit) return plain;
   if (kernel == TResampleKernel::Sse2 || !HaveAvx2()) return sse2;
   return avx2;

@@ -24,7 +24,8 @@ std::vector<std::vector<TTap>> LanczosTaps(int dst, int src);
 /// - Fast: the best this processor has (AVX2, else SSE2).
 /// - Sse2, Avx2: that instruction set (Avx2 falls back to SSE2 on a processor without it);
 ///   for tests and benchmarks.
-/// The fast kinds fall back to the plain loops for weights whose sums could leave 32 bits.
+/// The fast kinds fall back to the plain loops for weights whose sums could leave 32 bits,
+/// and in a build without SIMD kernels (QUILLFEN_SIMD=OFF) every kind is the plain one.
 enum class TResampleKernel { Plain, Fast, Sse2, Avx2 };
 
 /// Draws all of `source` into the rectangle (left, top, width, height) of `dest`, resampled

@@ -6,7 +6,7 @@
 
 #include "image/resample_passes.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(QUILLFEN_NO_SIMD)
 #include <immintrin.h>
 #define QUILLFEN_AVX2 1
 #endif

@@ -7,7 +7,7 @@
 
 #include "image/resample_passes.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -56,7 +56,7 @@ TPackedTaps PackTaps(const TTapTable& columns) {
   return packed;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
 
 void HorizontalRowSse2(const std::uint8_t* src, const TPackedTaps& taps, std::int32_t* out) {
   // The two pixels of a pair interleaved byte by byte and widened to 16 bits, so that one

@@ -199,10 +199,22 @@ std::string EmptyRleBmp(std::uint32_t width, std::uint32_t height) {
   return bytes;
 }
 
-TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
+#define QUILLFEN_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLFEN_TEST_UNDER_ASAN 1
+#endif
+#endif
+#if defined(QUILLFEN_TEST_UNDER_ASAN)
+constexpr bool kUnderAsan = true;
 #else
+constexpr bool kUnderAsan = false;
+#endif
+
+TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
+  if (kUnderAsan)
+    GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
   // 15000 x 15000 pixels need 900 MB; the process may have 500 MB.
   test::WriteFile(dir.File("huge.bmp"), EmptyRleBmp(15000, 15000));
   const std::string good = Photo(60, 40, "good.jpg");
@@ -215,7 +227,6 @@ TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
   EXPECT_NE(r.Output.find("huge.bmp: Not enough memory"), std::string::npos) << r.Output;
   EXPECT_TRUE(fs::exists(out + "/good.jpg")) << r.Output;
   EXPECT_FALSE(fs::exists(out + "/huge.jpg"));
-#endif
 }
 
 // A picture with transparency is laid over the background colour: white unless the flag or

@@ -330,7 +330,7 @@ TEST(ExifWalk, ValueReachingBeyondTheBlockIsCut) {
   TTiffBuilder t(false);
   t.AddIfd({t.Short(0x0112, 1), t.Ascii(0x010E, "a long description")});
   TBytes tiff = t.Bytes();
-  tiff.resize(tiff.size() - 10);  // the text loses its last 10 bytes with the block's end
+  tiff.erase(tiff.end() - 10, tiff.end());  // the text loses its last 10 bytes with the block's end
   TimgData data;
   ASSERT_TRUE(Read(data, test::JpegHead({test::ExifSegment(tiff), test::Sos()})));
   const TTagEntry text = data.ExifInfo->EntryByDescription("Image Description");
