@@ -17,11 +17,13 @@
 #include "ui/batch/batch_controller.h"
 #include "ui/list/file_list_model.h"
 #include "ui/list/file_list_view.h"
+#include "ui/options/convert_options_dialog.h"
 #include "ui/main/recipe_panel.h"
 #include "ui/preview/image_view.h"
 #include "ui/preview/preview_controller.h"
 #include "ui/preview/qt_image.h"
 #include "ui/window_harness.h"
+#include "ui_test_support.h"
 
 namespace quillfen::ui::test {
 namespace {
@@ -31,6 +33,14 @@ using quillfen::test::TestData;
 
 class BatchRunTest : public WindowTest {
  protected:
+  /// "Convert All..." with the stored naming options: the options dialog that opens first is
+  /// started as it shows them.
+  void ConvertAll() {
+    quillfen::test::AnswerNextDialog<ConvertOptionsDialog>([](ConvertOptionsDialog* dialog) {
+      dialog->findChild<QAbstractButton*>(QStringLiteral("pbStart"))->click();
+    });
+    FWindow->ConvertAll();
+  }
   std::string Out() const { return FHome.File("out"); }
   /// Stored naming options: into out/ (not created yet) as comp_<name>.
   std::string DestinationSection() const {
@@ -72,7 +82,7 @@ TEST_F(BatchRunTest, PreviewShowsExactlyThePixelsTheRunWrites) {
   const QImage preview = FWindow->View()->Image();
   ASSERT_FALSE(preview.isNull());
 
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(FinalMessage(), "Finished\n1 Files(s) converted");
   const TBitmap32 written = Decoded(Target(photo));
@@ -106,7 +116,7 @@ TEST_F(BatchRunTest, PreviewCompositeMatchesTheMergedFinalRender) {
   const QImage composite = FWindow->View()->Image();
   EXPECT_NE(composite, ToQImage(result->View->Bitmap));
 
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   CloseBoxes();
   const TBitmap32 written = Decoded(Target(photo));
@@ -131,7 +141,7 @@ TEST_F(BatchRunTest, RunStopsAtADamagedFileAndKeepsWhatItWrote) {
                                           TestData("corrupt/ianare_corrupted.jpg"),
                                           TestData("exif/Nikon_D70.jpg")};
   Add(files);
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   QMessageBox* error = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (error = OpenBox("errorBox")) != nullptr; }, 5000));
@@ -162,7 +172,7 @@ TEST_F(BatchRunTest, OverwriteQuestionIsAskedInTheWindowAndNoSkipsTheFile) {
       }
   });
   answer.start(20);
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(FinalMessage(), "Finished\n2 Files(s) converted");
   EXPECT_TRUE(question.contains(QString::fromStdString(Target(files[1]))))
@@ -194,7 +204,7 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
     QTest::keyClick(FWindow->ListView(), Qt::Key_Delete);  // refused
     QTest::keyClick(FWindow->ListView(), Qt::Key_Escape);
   });
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   EXPECT_TRUE(lockedDuringRun);
   EXPECT_EQ(FinalMessage(), "Aborted\n1 Files(s) converted");
@@ -214,7 +224,7 @@ TEST_F(BatchRunTest, ClosingDuringARunFinishesTheFileInHandThenCloses) {
   QObject::connect(FWindow->Batch(), &BatchController::FileStarted, FWindow.get(), [&](int index) {
     if (index == 0) FWindow->close();
   });
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitUntil([&] { return FWindow->Batch()->Running(); }, 5000));
   ASSERT_TRUE(WaitForRun());
   ASSERT_TRUE(WaitUntil([&] { return !FWindow->isVisible(); }, 5000));
@@ -233,7 +243,7 @@ TEST_F(BatchRunTest, ViewFollowsTheRunAndKeepsTheLastWrittenPicture) {
   Add(files);
   ClickRow(0);
   ASSERT_TRUE(WaitForPreview());
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   const TBitmap32 last = Decoded(Target(files[2]));
   const QSize lastSize(last.Width(), last.Height());  // 100 x 72, the clicked row is 100 x 68
@@ -250,7 +260,7 @@ TEST_F(BatchRunTest, ViewFollowsTheRunAndKeepsTheLastWrittenPicture) {
 TEST_F(BatchRunTest, EmptyListFinishesWithNoFiles) {
   WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
   Open();
-  FWindow->ConvertAll();
+  ConvertAll();
   ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(FinalMessage(), "Finished\n0 Files(s) converted");
   EXPECT_FALSE(fs::exists(Out()));

@@ -78,10 +78,10 @@ TEST_F(FileListTest, AllAcceptedExtensionsInAnyCase) {
   Open();
   std::vector<std::string> names;
   for (const char* ext : {".bmp", ".JPG", ".jpeg", ".Png", ".tif", ".TIFF", ".psd", ".pdd", ".psp",
-                          ".PspImage", ".gif", ".webp", ".jpg.bak", ".", ""})
+                          ".PspImage", ".webp", ".gif", ".jpg.bak", ".", ""})
     names.push_back(FHome.File(std::string("x") + ext));
   Add(names);
-  EXPECT_EQ(Captions().size(), 10u);
+  EXPECT_EQ(Captions().size(), 11u);  // all up to ".webp"
 }
 
 TEST_F(FileListTest, ClickShowsTheFirstSelectedRowAndKeyboardMovesRenderNothing) {
