@@ -17,11 +17,13 @@ struct TConvertCommand {
   bool SkipExisting = false;
   std::optional<std::string> OutDir, Prefix, Suffix, Counter;
   bool KeepDate = false;
+  bool DryRun = false;
+  std::optional<std::string> Report;  // .csv or .jsonl
   TRecipeOptions Recipe;
 
   void AddTo(CLI::App& app);
   /// Runs the batch; `switches` are the /Name=value arguments. Returns the exit status:
-  /// 0 only when no file failed.
+  /// 0 when no file failed, kExitOverLimit when files were written above the limit.
   int Run(const std::string& executable, const std::vector<std::string>& switches) const;
 };
 

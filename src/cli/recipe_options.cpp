@@ -19,6 +19,11 @@ void TRecipeOptions::AddTo(CLI::App& app) {
   app.add_option("--background", Background,
                  "Colour laid under transparent pictures, #RRGGBB (default: white)")
       ->type_name("COLOUR");
+  app.add_option("--min-quality", MinQuality,
+                 "Smart fit: never below this quality nor above --max-kb; shrink the picture "
+                 "instead")
+      ->check(CLI::Range(10, 100))
+      ->type_name("Q");
 }
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
@@ -41,6 +46,11 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
   if (Quality) {
     recipe.Reduce = false;
     recipe.JPGQual = *Quality;
+  }
+  if (MinQuality) {
+    if (Quality) throw CLI::ValidationError("--min-quality needs a size limit, not --quality");
+    recipe.SmartFit = true;
+    recipe.MinQuality = *MinQuality;
   }
   if (Sharpen) recipe.Sharpen = *Sharpen;
   if (NoExif) recipe.Exif = false;

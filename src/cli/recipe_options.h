@@ -17,6 +17,7 @@ struct TRecipeOptions {
   bool NoExif = false;
   std::optional<std::string> Codec;       // "library" or "internal"
   std::optional<std::string> Background;  // "#RRGGBB" or "RRGGBB"
+  std::optional<int> MinQuality;          // smart fit on, with this floor
 
   /// Declares the flags on a (sub)command.
   void AddTo(CLI::App& app);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_session.h"
+#include "cli/run_outcome.h"
 #include "engine/batch_run.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
@@ -21,8 +22,8 @@ class TRenderConsole : public TBatchObserver {
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
   void FileFinished(std::size_t, const TFileOutcome& f) override {
     if (f.Kind == TFileOutcome::TKind::Written)
-      std::cout << f.Source << " -> " << f.Target << ": " << f.SizeText << ", " << f.NewSizeText
-                << ", " << f.QualityText << "\n";
+      std::cout << f.Source << " -> " << f.Target << ": " << f.ResultText()
+                << (f.OverLimit ? " (over the limit)" : "") << "\n";
     else
       std::cerr << "quillfen-cli: " << f.Source << ": " << OneLine(f.Message) << "\n";
   }
@@ -73,6 +74,8 @@ void TRenderCommand::AddTo(CLI::App& app) {
   app.add_option("-o,--output", Output, "Output JPEG file (one input only)");
   app.add_option("--out-dir", OutputDir, "Folder for the outputs, named after the sources");
   app.add_flag("--overwrite", Overwrite, "Replace output files that exist");
+  app.add_option("--report", Report, "Write a record of every file to FILE (.csv or .jsonl)")
+      ->type_name("FILE");
   Recipe.AddTo(app);
 }
 
@@ -82,6 +85,7 @@ int TRenderCommand::Run(const std::string& executable,
     throw CLI::ValidationError("give either -o FILE or --out-dir DIR");
   if (!Output.empty() && Files.size() != 1)
     throw CLI::ValidationError("-o takes one input file; use --out-dir for several");
+  CheckReportName(Report);
 
   TCliSession session(executable, switches, Recipe);
   TfrmRessource& store = session.Store;
@@ -101,7 +105,8 @@ int TRenderCommand::Run(const std::string& executable,
   const TRunReport report =
       ConvertFiles(Files, namer, session.All.Recipe, store.Messages(), console, batch);
   store.Close();
-  return report.Written == static_cast<int>(Files.size()) ? 0 : 1;
+  WriteReportIfAsked(Report, report);
+  return ExitStatus(report, Files.size());
 }
 
 }  // namespace quillfen::cli

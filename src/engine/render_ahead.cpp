@@ -1,5 +1,6 @@
 #include "engine/render_ahead.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/batch_run.h"
@@ -48,15 +49,22 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
                                       TRenderControl& control) {
   const std::string& path = FSources[index];
   FFrontEnd.Started(index, path);
+  const auto start = std::chrono::steady_clock::now();
   TRenderedFile file;
+  const auto stopClock = [&] {
+    file.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+  };
   try {
     TRenderJob job;
-    job.Source = std::make_shared<const TSourcePicture>(
-        LoadSource(path, FMessages, FFrontEnd, FRecipe.Render.InternalJPG,
-                   FRecipe.Render.Background));
+    job.Source = std::make_shared<const TSourcePicture>(LoadSource(
+        path, FMessages, FFrontEnd, FRecipe.Render.InternalJPG, FRecipe.Render.Background));
     file.InputBytes = job.Source->FileSize;
     if (job.Source->Empty()) return file;
     file.SourceSizeText = SizeOf(job.Source->Picture);
+    file.SourceWidth = job.Source->Picture.Width();
+    file.SourceHeight = job.Source->Picture.Height();
     job.Recipe = FRecipe.Render;
     job.Frame = FRecipe.Frame;
     job.Text.Settings = FRecipe.Text;
@@ -73,9 +81,18 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, TRenderWorker& worker,
     file.NewSizeText = std::move(result->SizeText);
     file.QualityText = std::move(result->QualityText);
     file.Quality = result->Quality;
+    file.Width = result->View.Bitmap.Width();
+    file.Height = result->View.Bitmap.Height();
+    file.Scale = result->Scale;
+    file.UnshrunkWidth = result->UnshrunkWidth;
+    file.UnshrunkHeight = result->UnshrunkHeight;
+    file.LimitBytes = result->LimitBytes;
+    file.OverLimit = result->OverLimit;
+    file.ExifKept = result->ExifKept;
   } catch (...) {
     file.Error = std::current_exception();
   }
+  stopClock();
   return file;
 }
 

@@ -24,6 +24,8 @@ const TMainKey kMainKeys[] = {
     {"Exif", &TRenderSettings::Exif},
     {"InternalJPG", &TRenderSettings::InternalJPG},
     {"Background", &TRenderSettings::Background},
+    {"SmartFit", &TRenderSettings::SmartFit},
+    {"MinQuality", &TRenderSettings::MinQuality},
 };
 
 constexpr const char* kSection = "Main";
@@ -45,6 +47,7 @@ TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
     }
   }
   base.Sharpen = std::clamp(base.Sharpen, 0, 300);
+  base.MinQuality = std::clamp(base.MinQuality, 10, 100);
   return base;
 }
 

@@ -24,13 +24,16 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "%1% exists (use --overwrite to replace it)",
     "Cannot create the folder %1%",
     "%1%: not rendered",
+    "%1% written file(s) over the size limit",
+    "over the limit %1%: %2% above %3%",
+    "Dry run: nothing was written",
 };
 
 // The names of the command line's keys, from CliSummary on.
 const std::array<const char*, kMessageCount - 8> kCliNames = {
-    "CliSummary",    "CliListSkipped",  "CliListFailed", "CliFileSkipped",
-    "CliFileFailed", "CliNotAPicture",  "CliProgress",   "CliAskAnswers",
-    "CliOwnSource",  "CliOutputExists", "CliNoFolder",   "CliNotRendered",
+    "CliSummary",     "CliListSkipped", "CliListFailed", "CliFileSkipped",   "CliFileFailed",
+    "CliNotAPicture", "CliProgress",    "CliAskAnswers", "CliOwnSource",     "CliOutputExists",
+    "CliNoFolder",    "CliNotRendered", "CliOverLimit",  "CliListOverLimit", "CliDryRun",
 };
 
 }  // namespace

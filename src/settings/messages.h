@@ -17,21 +17,24 @@ enum class TMessage {
   Str6,
   Str7,
   Str8,
-  CliSummary,       ///< counts written, skipped, failed; kilobytes in and out
-  CliListSkipped,   ///< a skipped file in the list after the summary
-  CliListFailed,    ///< a failed file in the list after the summary
-  CliFileSkipped,   ///< a file skipped, as the run goes
-  CliFileFailed,    ///< a file failed, as the run goes
-  CliNotAPicture,   ///< a named file the program does not read
-  CliProgress,      ///< time spent and time left beside the progress bar
-  CliAskAnswers,    ///< the answers offered after the overwrite question
-  CliOwnSource,     ///< an output that would replace its own source
-  CliOutputExists,  ///< an output that exists, without --overwrite
-  CliNoFolder,      ///< an output folder that cannot be made
-  CliNotRendered,   ///< a file that gave no picture
+  CliSummary,        ///< counts written, skipped, failed; kilobytes in and out
+  CliListSkipped,    ///< a skipped file in the list after the summary
+  CliListFailed,     ///< a failed file in the list after the summary
+  CliFileSkipped,    ///< a file skipped, as the run goes
+  CliFileFailed,     ///< a file failed, as the run goes
+  CliNotAPicture,    ///< a named file the program does not read
+  CliProgress,       ///< time spent and time left beside the progress bar
+  CliAskAnswers,     ///< the answers offered after the overwrite question
+  CliOwnSource,      ///< an output that would replace its own source
+  CliOutputExists,   ///< an output that exists, without --overwrite
+  CliNoFolder,       ///< an output folder that cannot be made
+  CliNotRendered,    ///< a file that gave no picture
+  CliOverLimit,      ///< how many written files are above the size limit
+  CliListOverLimit,  ///< a file above the size limit in the list after the summary
+  CliDryRun,         ///< after a run that wrote nothing
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliNotRendered);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliDryRun);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.

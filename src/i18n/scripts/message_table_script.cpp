@@ -29,6 +29,9 @@ constexpr TScriptItem kItems[] = {
     {"CliOutputExists", NamedText, "%1% exists (use --overwrite to replace it)"},
     {"CliNoFolder", NamedText, "Cannot create the folder %1%"},
     {"CliNotRendered", NamedText, "%1%: not rendered"},
+    {"CliOverLimit", NamedText, "%1% written file(s) over the size limit"},
+    {"CliListOverLimit", NamedText, "over the limit %1%: %2% above %3%"},
+    {"CliDryRun", NamedText, "Dry run: nothing was written"},
 };
 
 }  // namespace
