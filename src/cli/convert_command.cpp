@@ -130,7 +130,10 @@ int TConvertCommand::Run(const std::string& executable,
     stored.StartCounting = options.Settings().StartCounting;
     SaveConvertSettings(ini, stored);
   }
-  if (!DryRun) store.Close();
+  if (DryRun)
+    store.CloseUntouched();
+  else
+    store.Close();
   PrintSummary(report, store.Messages());
   if (DryRun) std::cerr << store.Messages().Text(TMessage::CliDryRun) << "\n";
   WriteReportIfAsked(Report, report);

@@ -14,6 +14,8 @@ void TRecipeOptions::AddTo(CLI::App& app) {
   app.add_option("--sharpen", Sharpen, "Sharpen amount in hundredths, 0..300")
       ->check(CLI::Range(0, 300));
   app.add_flag("--no-exif", NoExif, "Do not carry the source's EXIF data into the output");
+  app.add_flag("--drop-thumbnail", DropThumbnail,
+               "Carry the EXIF data without its embedded thumbnail picture");
   app.add_option("--codec", Codec, "JPEG codec: library (default) or internal")
       ->check(CLI::IsMember({"library", "internal"}));
   app.add_option("--background", Background,
@@ -54,6 +56,7 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
   }
   if (Sharpen) recipe.Sharpen = *Sharpen;
   if (NoExif) recipe.Exif = false;
+  if (DropThumbnail) recipe.DropThumbnail = true;
   if (Codec) recipe.InternalJPG = *Codec == "internal";
   if (Background) {
     static const std::regex hex("#?([0-9a-fA-F]{6})");

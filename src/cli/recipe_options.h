@@ -15,6 +15,7 @@ struct TRecipeOptions {
   std::optional<int> Quality;
   std::optional<int> Sharpen;
   bool NoExif = false;
+  bool DropThumbnail = false;
   std::optional<std::string> Codec;       // "library" or "internal"
   std::optional<std::string> Background;  // "#RRGGBB" or "RRGGBB"
   std::optional<int> MinQuality;          // smart fit on, with this floor

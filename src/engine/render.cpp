@@ -29,13 +29,7 @@ void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality
 bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
   const TBitmap32& picture = result.View.Bitmap;
   if (picture.Empty()) throw Error("No image to save");
-  const TSourcePicture& source = *job.Source;
-  // The carried EXIF block describes the written picture's size.
-  std::optional<TimgData> metadata;
-  if (source.HasExif && job.Recipe.Exif) {
-    metadata = source.Exif;
-    UpdatePixelSize(*metadata, picture.Height(), picture.Width());
-  }
+  const std::optional<TimgData> metadata = OutputMetadata(job, picture);
   TRenderEncoder encoder(picture,
                          job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
                          metadata ? &*metadata : nullptr);
@@ -70,6 +64,7 @@ bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& resul
   result.UnshrunkWidth = fitted->Unshrunk.Width;
   result.UnshrunkHeight = fitted->Unshrunk.Height;
   result.ExifKept = fitted->ExifKept;
+  result.ThumbnailDropped = fitted->ThumbnailDropped;
   SetLabels(result, job.Messages, fitted->Quality, result.Jpeg.size());
   return true;
 }

@@ -70,6 +70,7 @@ struct TRenderResult {
   double Scale = 1.0;
   int UnshrunkWidth = 0, UnshrunkHeight = 0;  ///< the picture's size without the shrink
   bool ExifKept = false;                      ///< Jpeg carries the source's EXIF block
+  bool ThumbnailDropped = false;              ///< smart fit dropped the EXIF thumbnail to make room
 };
 
 }  // namespace quillfen

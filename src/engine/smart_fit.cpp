@@ -17,8 +17,9 @@ namespace {
 // A shrink aims this much below the size the square-root rule predicts, so that the first
 // guess usually fits and the search only has to bisect upwards.
 constexpr double kMargin = 0.95;
-// Renders at most per file: the guesses until one fits, then the bisection.
-constexpr int kMaxRounds = 12;
+// Guesses at most per file until one fits; the bisection after them halves the bracket
+// until it is FitStep wide, a dozen renders at most.
+constexpr int kMaxGuesses = 8;
 
 // One candidate size: the decorated picture and an encoder over it.
 struct TAttempt {
@@ -38,10 +39,7 @@ std::unique_ptr<TAttempt> MakeAttempt(const TRenderJob& job, TRenderWorker& work
   DecorationStages(job, worker, a->View);
   const TBitmap32& picture = a->View.Bitmap;
   if (picture.Empty()) throw Error("No image to save");
-  if (job.Source->HasExif && job.Recipe.Exif) {
-    a->Metadata = job.Source->Exif;
-    UpdatePixelSize(*a->Metadata, picture.Height(), picture.Width());
-  }
+  a->Metadata = OutputMetadata(job, picture);
   a->Encoder = std::make_unique<TRenderEncoder>(
       picture, job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
       a->Metadata ? &*a->Metadata : nullptr);
@@ -98,39 +96,62 @@ std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
     return static_cast<std::int64_t>(size);
   };
 
-  std::unique_ptr<TAttempt> best = MakeAttempt(job, worker, fullLong);
-  std::optional<int> quality = SearchQuality(*best->Encoder, limit, observer, cancelled);
-  if (!quality) return std::nullopt;
-  const bool fitsAsIs =
-      *quality >= floor && static_cast<std::int64_t>(best->Encoder->EncodedSize(*quality)) <= limit;
+  // The thumbnail goes before any pixels do: `lean` drops it, and is used from then on.
+  TRenderJob lean = job;
+  lean.Recipe.DropThumbnail = true;
+  const TRenderJob* current = &job;
+  std::unique_ptr<TAttempt> best;
+  std::optional<int> quality;
+  const auto fits = [&]() {
+    return *quality >= floor &&
+           static_cast<std::int64_t>(best->Encoder->EncodedSize(*quality)) <= limit;
+  };
+  for (const TRenderJob* candidate : std::initializer_list<const TRenderJob*>{&job, &lean}) {
+    if (candidate == &lean && (job.Recipe.DropThumbnail || !job.Recipe.Exif)) break;
+    current = candidate;
+    best = MakeAttempt(*current, worker, fullLong);
+    quality = SearchQuality(*best->Encoder, limit, observer, cancelled);
+    if (!quality) return std::nullopt;
+    if (fits()) break;
+  }
+  const bool fitsAsIs = fits();
   if (!fitsAsIs) {
     // Bracket the largest fitting size between a size that fits (lo) and one that does not
     // (hi), shrinking by the square-root rule, then bisect down to FitStep.
-    const int smallest = SmallestLongSide(full);
+    // Sizes lie on a grid of FitStep down from the full size, so that the size found and the
+    // one a step larger, which did not fit, are both measured.
+    const int step = FitStep(fullLong);
+    const auto onGrid = [&](int side, bool up) {
+      const int steps = (fullLong - side) / step + (!up && (fullLong - side) % step ? 1 : 0);
+      return fullLong - steps * step;
+    };
+    const int smallest = onGrid(SmallestLongSide(full), true);
     int hi = fullLong;
     std::int64_t hiSize = sizeAtFloor(*best);
     best.reset();
     int rounds = 0;
     while (!best) {
-      if (hi <= smallest || ++rounds > kMaxRounds || cancelled()) {
+      if (hi <= smallest || cancelled()) {
         if (cancelled()) return std::nullopt;
         throw Error("Does not fit within " + std::to_string(job.Recipe.ReduceToKB) +
                     " KB at quality " + std::to_string(floor) + " even at " +
                     std::to_string(kSmallestSide) + " pixels on the shorter side");
       }
-      const int guess = std::max(Shrink(hi, hiSize, limit), smallest);
-      auto a = MakeAttempt(job, worker, guess);
+      // After a few guesses that all missed, the smallest size decides at once.
+      const int guess = ++rounds >= kMaxGuesses
+                            ? smallest
+                            : std::max(onGrid(Shrink(hi, hiSize, limit), false), smallest);
+      auto a = MakeAttempt(*current, worker, guess);
       const std::int64_t size = sizeAtFloor(*a);
       if (size <= limit)
         best = std::move(a);
       else
         hi = guess, hiSize = size;
     }
-    const int step = FitStep(fullLong);
-    while (hi - best->LongSide > step && ++rounds <= kMaxRounds) {
+    while (hi - best->LongSide > step) {
       if (cancelled()) return std::nullopt;
-      const int mid = best->LongSide + (hi - best->LongSide) / 2;
-      auto a = MakeAttempt(job, worker, mid);
+      const int mid = best->LongSide + (hi - best->LongSide) / step / 2 * step;
+      auto a = MakeAttempt(*current, worker, mid);
       if (sizeAtFloor(*a) <= limit)
         best = std::move(a);
       else
@@ -151,6 +172,7 @@ std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
   fitted.LongSide = best->LongSide;
   fitted.Scale = static_cast<double>(best->LongSide) / fullLong;
   fitted.ExifKept = best->Metadata.has_value();
+  fitted.ThumbnailDropped = current == &lean;
   fitted.View = std::move(best->View);
   return fitted;
 }

@@ -32,10 +32,12 @@ struct TFitted {
   int FullLongSide = 0;
   int LongSide = 0;
   bool ExifKept = false;
+  bool ThumbnailDropped = false;  ///< the EXIF thumbnail was dropped to make room
 };
 
 /// Renders the job within job.Recipe.ReduceToKB at a quality >= MinQuality: at the recipe's
-/// size when the quality search finds such a quality there, otherwise at the largest size
+/// size when the quality search finds such a quality there (with the EXIF thumbnail, or
+/// else without it), otherwise without the thumbnail at the largest size
 /// (to FitStep) that fits at MinQuality, with the highest quality that fits there. Encodes
 /// are reported to control.OnEncode. Returns nothing when cancelled. Throws Error when even
 /// a picture of kSmallestSide pixels on its shorter side does not fit.

@@ -21,8 +21,7 @@ bool IsOtherPictureExtension(const std::string& ext) {
 std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
 TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
-                          TFrontEnd& frontEnd, bool internalJpg,
-                          TColor32 background) {
+                          TFrontEnd& frontEnd, bool internalJpg, TColor32 background) {
   TSourcePicture source;
   source.Path = path;
   source.HasExif = source.Exif.ReadMetadata(path);

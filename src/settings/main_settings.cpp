@@ -26,6 +26,7 @@ const TMainKey kMainKeys[] = {
     {"Background", &TRenderSettings::Background},
     {"SmartFit", &TRenderSettings::SmartFit},
     {"MinQuality", &TRenderSettings::MinQuality},
+    {"DropThumbnail", &TRenderSettings::DropThumbnail},
 };
 
 constexpr const char* kSection = "Main";

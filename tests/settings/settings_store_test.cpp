@@ -138,7 +138,7 @@ TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
   EXPECT_EQ(table.Format(TMessage::Str3, "3"), "3 of 3");
   EXPECT_EQ(TMessageTable::Name(TMessage::Str8), "Str8");
   EXPECT_EQ(TMessageTable::Name(TMessage::CliSummary), "CliSummary");
-  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliNotRendered");
+  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliDryRun");
 }
 
 TEST(MessageTable, SeveralValuesGoInOnePass) {
