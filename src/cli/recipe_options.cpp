@@ -50,7 +50,8 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe) const {
     recipe.JPGQual = *Quality;
   }
   if (MinQuality) {
-    if (Quality) throw CLI::ValidationError("--min-quality needs a size limit, not --quality");
+    if (Quality || !recipe.Reduce || recipe.ReduceToKB <= 0)
+      throw CLI::ValidationError("--min-quality needs a size limit (--max-kb)");
     recipe.SmartFit = true;
     recipe.MinQuality = *MinQuality;
   }

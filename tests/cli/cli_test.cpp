@@ -256,6 +256,12 @@ TEST_F(Cli, OverTheLimitIsReportedWithItsOwnStatusUnlessSmartFitShrinks) {
   EXPECT_NE(r.Output.find(": 800 x 533 -> "), std::string::npos) << r.Output;
   EXPECT_EQ(r.Output.find("over the limit"), std::string::npos) << r.Output;
   EXPECT_LE(fs::file_size(out + "/comp_exifr_canon-dslr.jpg"), 2u * 1024);
+  // A floor without a limit is refused before anything is written.
+  r = Run("render " + ShellQuote(photo) + " -o " + ShellQuote(dir.File("x.jpg")) +
+          " --quality 80 --min-quality 50");
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("--min-quality needs a size limit"), std::string::npos) << r.Output;
+  EXPECT_FALSE(fs::exists(dir.File("x.jpg")));
 }
 
 // The APP1 segment of a JPEG file, from its length bytes on.
