@@ -18,6 +18,7 @@
 #include "engine/all_settings.h"
 #include "i18n/language_switch.h"
 #include "settings/ini_file.h"
+#include "settings/main_settings.h"
 #include "ui/about/about_box.h"
 #include "ui/list/file_list_model.h"
 #include "ui/list/file_list_view.h"
@@ -285,6 +286,23 @@ TEST_F(MainWindowTest, RecipeAndPlaceSurviveARestartInTheFileTheCommandLineReads
   EXPECT_TRUE(Find<QSpinBox>("dfSizeKB")->isEnabled());
   EXPECT_FALSE(Find<QCheckBox>("cbExif")->isChecked());
   EXPECT_EQ(FWindow->size(), QSize(760, 560));
+}
+
+TEST_F(MainWindowTest, StoredSettingsWithoutAControlAreUsedAndKept) {
+  WriteSettings(
+      "[Main]\nLanguage=english\nSmartFit=1\nMinQuality=70\nDropThumbnail=1\nBackground=255\n");
+  Open();
+  const TRenderSettings r = FWindow->CurrentRecipe();
+  EXPECT_TRUE(r.SmartFit);
+  EXPECT_EQ(r.MinQuality, 70);
+  EXPECT_TRUE(r.DropThumbnail);
+  EXPECT_EQ(r.Background, 0xFF0000FFu);
+  CloseWindow();
+  const TRenderSettings back = LoadRenderSettings(TIniFile(FHome.File("Quillfen.ini")));
+  EXPECT_TRUE(back.SmartFit);
+  EXPECT_EQ(back.MinQuality, 70);
+  EXPECT_TRUE(back.DropThumbnail);
+  EXPECT_EQ(back.Background, 0xFF0000FFu);
 }
 
 TEST_F(MainWindowTest, SharpenAboveTheSliderRangeIsReadAsItsMaximum) {

@@ -229,7 +229,14 @@ void MainWindow::BuildLanguage() {
 TRenderSettings MainWindow::CurrentRecipe() const {
   TRenderSettings recipe = FRecipe->Recipe();
   recipe.JPGQual = FResults->Quality();
-  recipe.InternalJPG = FSettings.Recipe.Render.InternalJPG;
+  // The settings the panel has no control for go on as stored, into renders and back into
+  // the settings file.
+  const TRenderSettings& stored = FSettings.Recipe.Render;
+  recipe.InternalJPG = stored.InternalJPG;
+  recipe.Background = stored.Background;
+  recipe.SmartFit = stored.SmartFit;
+  recipe.MinQuality = stored.MinQuality;
+  recipe.DropThumbnail = stored.DropThumbnail;
   return recipe;
 }
 
