@@ -297,10 +297,22 @@ TEST_F(MainWindowTest, StoredSettingsWithoutAControlAreUsedAndKept) {
   EXPECT_EQ(r.MinQuality, 70);
   EXPECT_TRUE(r.DropThumbnail);
   EXPECT_EQ(r.Background, 0xFF0000FFu);
+  // Smart fit's controls show the stored values and follow the size limit's check box.
+  EXPECT_TRUE(Find<QCheckBox>("cbSmartFit")->isChecked());
+  EXPECT_EQ(Find<QSpinBox>("dfMinQuality")->value(), 70);
+  EXPECT_FALSE(Find<QSpinBox>("dfMinQuality")->isEnabled());  // no size limit ticked
+  Find<QCheckBox>("cbReduce")->click();
+  EXPECT_TRUE(Find<QSpinBox>("dfMinQuality")->isEnabled());
+  TypeAndLeave(Find<QSpinBox>("dfMinQuality"), "55");
+  EXPECT_EQ(FWindow->CurrentRecipe().MinQuality, 55);
+  Find<QCheckBox>("cbSmartFit")->click();
+  EXPECT_FALSE(FWindow->CurrentRecipe().SmartFit);
+  EXPECT_FALSE(Find<QSpinBox>("dfMinQuality")->isEnabled());
+  Find<QCheckBox>("cbSmartFit")->click();
   CloseWindow();
   const TRenderSettings back = LoadRenderSettings(TIniFile(FHome.File("Quillfen.ini")));
   EXPECT_TRUE(back.SmartFit);
-  EXPECT_EQ(back.MinQuality, 70);
+  EXPECT_EQ(back.MinQuality, 55);
   EXPECT_TRUE(back.DropThumbnail);
   EXPECT_EQ(back.Background, 0xFF0000FFu);
 }

@@ -234,8 +234,6 @@ TRenderSettings MainWindow::CurrentRecipe() const {
   const TRenderSettings& stored = FSettings.Recipe.Render;
   recipe.InternalJPG = stored.InternalJPG;
   recipe.Background = stored.Background;
-  recipe.SmartFit = stored.SmartFit;
-  recipe.MinQuality = stored.MinQuality;
   recipe.DropThumbnail = stored.DropThumbnail;
   return recipe;
 }

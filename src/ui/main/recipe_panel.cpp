@@ -100,6 +100,10 @@ void RecipePanel::BuildControls() {
   FReduce = Check(this, "cbReduce", "Reduce Quality to max.");
   FSizeKB = WholeNumberEdit(this, "dfSizeKB");
   auto* kb = Label(this, "labKB", "KB");
+  FSmartFit = Check(this, "cbSmartFit", "Smart fit, lowest quality:");
+  FMinQuality = WholeNumberEdit(this, "dfMinQuality");
+  FMinQuality->setRange(10, 100);
+  auto* percent = Label(this, "labMinQualityPercent", "%");
   FExif = Check(this, "cbExif", "Retain EXIF Data");
   FExif->setChecked(true);
   FFrame = Check(this, "cbFrame", "Draw Frame");
@@ -123,11 +127,14 @@ void RecipePanel::BuildControls() {
   grid->addWidget(FReduce, 3, 0, 1, 2);
   grid->addWidget(FSizeKB, 3, 2);
   grid->addWidget(kb, 3, 3);
-  grid->addWidget(FExif, 4, 0, 1, 4);
-  grid->addWidget(FFrame, 5, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 5, 2, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FText, 6, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 6, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FSmartFit, 4, 0, 1, 2);
+  grid->addWidget(FMinQuality, 4, 2);
+  grid->addWidget(percent, 4, 3);
+  grid->addWidget(FExif, 5, 0, 1, 4);
+  grid->addWidget(FFrame, 6, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 6, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FText, 7, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 7, 2, 1, 2, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
 
@@ -139,6 +146,11 @@ void RecipePanel::BuildControls() {
     UpdateControlStates();
     if (FReduce->isChecked() && !FLoading) FSizeKB->setFocus();
   });
+  connect(FSmartFit, &QCheckBox::clicked, this, [this] {
+    UpdateControlStates();
+    emit RefreshRequested();
+  });
+  connect(FMinQuality, &QSpinBox::editingFinished, this, &RecipePanel::RefreshRequested);
   connect(FFrame, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   connect(FText, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   connect(FWidth, &QSpinBox::editingFinished, this, [this] { RaiseTinySize(FWidth); });
@@ -156,6 +168,8 @@ TRenderSettings RecipePanel::Recipe() const {
   r.Sharpen = FSharpen->value();
   r.Reduce = FReduce->isChecked();
   r.ReduceToKB = FSizeKB->value();
+  r.SmartFit = FSmartFit->isChecked();
+  r.MinQuality = FMinQuality->value();
   r.Frame = FFrame->isChecked();
   r.Text = FText->isChecked();
   r.Exif = FExif->isChecked();
@@ -170,6 +184,8 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
   FSharpen->setValue(std::clamp(r.Sharpen, 0, kSharpenMax));
   FReduce->setChecked(r.Reduce);
   FSizeKB->setValue(r.ReduceToKB);
+  FSmartFit->setChecked(r.SmartFit);
+  FMinQuality->setValue(r.MinQuality);
   FFrame->setChecked(r.Frame);
   FText->setChecked(r.Text);
   FExif->setChecked(r.Exif);
@@ -189,6 +205,8 @@ void RecipePanel::UpdateControlStates() {
   FWidth->setEnabled(FResize->isChecked());
   FHeight->setEnabled(FResize->isChecked());
   FSizeKB->setEnabled(FReduce->isChecked());
+  FSmartFit->setEnabled(FReduce->isChecked());
+  FMinQuality->setEnabled(FReduce->isChecked() && FSmartFit->isChecked());
 }
 
 void RecipePanel::SharpenChanged(int position) {
