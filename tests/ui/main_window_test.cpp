@@ -317,6 +317,18 @@ TEST_F(MainWindowTest, StoredSettingsWithoutAControlAreUsedAndKept) {
   EXPECT_EQ(back.Background, 0xFF0000FFu);
 }
 
+TEST_F(MainWindowTest, PreviewLabelSaysTheShrinkOfSmartFit) {
+  WriteSettings(
+      "[Main]\nLanguage=english\nReduce=1\nReduceToKB=8\nSmartFit=1\nMinQuality=80\nExif=0\n");
+  Open();
+  ShowSmallPhoto();
+  const QString label = FWindow->Results()->SizeText();
+  EXPECT_TRUE(label.startsWith(QStringLiteral("800 x 600 -> "))) << label.toStdString();
+  EXPECT_TRUE(label.endsWith(QStringLiteral(" KB"))) << label.toStdString();
+  EXPECT_LE(FWindow->Preview()->LastResult()->Jpeg.size(), 8u * 1024);
+  EXPECT_GE(FWindow->Preview()->LastResult()->Quality, 80);
+}
+
 TEST_F(MainWindowTest, SharpenAboveTheSliderRangeIsReadAsItsMaximum) {
   WriteSettings("[Main]\nLanguage=english\nSharpen=450\n");
   Open();
