@@ -65,6 +65,68 @@ int Shrink(int longSide, std::int64_t size, std::int64_t limit) {
   return std::min(next, longSide - 1);
 }
 
+// The search for the largest picture that fits at the floor, once the recipe's size did not.
+// Sizes lie on a grid of FitStep down from the full size, so that the size found and the one
+// a step larger, which did not fit, are both measured.
+struct TShrinkSearch {
+  const TRenderJob& Job;
+  TRenderWorker& Worker;
+  TRenderControl& Control;
+  std::int64_t Limit;
+  int Floor;
+  TSize Full;
+
+  std::int64_t SizeAtFloor(TAttempt& a) const {
+    const std::size_t size = a.Encoder->EncodedSize(Floor);
+    if (Control.OnEncode) Control.OnEncode(Floor, size);
+    return static_cast<std::int64_t>(size);
+  }
+
+  // Brackets the largest fitting size between one that fits (lo) and one that does not (hi),
+  // shrinking by the square-root rule from the full size (whose file at the floor was
+  // `fullSize` bytes), then bisects down to FitStep. Nothing when cancelled; Error when even
+  // the smallest size does not fit.
+  std::unique_ptr<TAttempt> Largest(std::int64_t fullSize) const {
+    const int fullLong = std::max(Full.Width, Full.Height);
+    const int step = FitStep(fullLong);
+    const auto onGrid = [&](int side, bool up) {
+      const int steps = (fullLong - side) / step + (!up && (fullLong - side) % step ? 1 : 0);
+      return fullLong - steps * step;
+    };
+    const int smallest = onGrid(SmallestLongSide(Full), true);
+    int hi = fullLong;
+    std::int64_t hiSize = fullSize;
+    std::unique_ptr<TAttempt> best;
+    for (int rounds = 1; !best; ++rounds) {
+      if (Control.Cancelled()) return nullptr;
+      if (hi <= smallest)
+        throw Error("Does not fit within " + std::to_string(Job.Recipe.ReduceToKB) +
+                    " KB at quality " + std::to_string(Floor) + " even at " +
+                    std::to_string(kSmallestSide) + " pixels on the shorter side");
+      // After a few guesses that all missed, the smallest size decides at once.
+      const int guess = rounds >= kMaxGuesses
+                            ? smallest
+                            : std::max(onGrid(Shrink(hi, hiSize, Limit), false), smallest);
+      auto a = MakeAttempt(Job, Worker, guess);
+      const std::int64_t size = SizeAtFloor(*a);
+      if (size <= Limit)
+        best = std::move(a);
+      else
+        hi = guess, hiSize = size;
+    }
+    while (hi - best->LongSide > step) {
+      if (Control.Cancelled()) return nullptr;
+      const int mid = best->LongSide + (hi - best->LongSide) / step / 2 * step;
+      auto a = MakeAttempt(Job, Worker, mid);
+      if (SizeAtFloor(*a) <= Limit)
+        best = std::move(a);
+      else
+        hi = mid;
+    }
+    return best;
+  }
+};
+
 }  // namespace
 
 bool UsesSmartFit(const TRenderSettings& recipe) {
@@ -90,11 +152,6 @@ std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
     if (control.OnEncode) control.OnEncode(q, size);
   };
   const auto cancelled = [&control] { return control.Cancelled(); };
-  const auto sizeAtFloor = [&](TAttempt& a) {
-    const std::size_t size = a.Encoder->EncodedSize(floor);
-    observer(floor, size);
-    return static_cast<std::int64_t>(size);
-  };
 
   // The thumbnail goes before any pixels do: `lean` drops it, and is used from then on.
   TRenderJob lean = job;
@@ -114,49 +171,10 @@ std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
     if (!quality) return std::nullopt;
     if (fits()) break;
   }
-  const bool fitsAsIs = fits();
-  if (!fitsAsIs) {
-    // Bracket the largest fitting size between a size that fits (lo) and one that does not
-    // (hi), shrinking by the square-root rule, then bisect down to FitStep.
-    // Sizes lie on a grid of FitStep down from the full size, so that the size found and the
-    // one a step larger, which did not fit, are both measured.
-    const int step = FitStep(fullLong);
-    const auto onGrid = [&](int side, bool up) {
-      const int steps = (fullLong - side) / step + (!up && (fullLong - side) % step ? 1 : 0);
-      return fullLong - steps * step;
-    };
-    const int smallest = onGrid(SmallestLongSide(full), true);
-    int hi = fullLong;
-    std::int64_t hiSize = sizeAtFloor(*best);
-    best.reset();
-    int rounds = 0;
-    while (!best) {
-      if (hi <= smallest || cancelled()) {
-        if (cancelled()) return std::nullopt;
-        throw Error("Does not fit within " + std::to_string(job.Recipe.ReduceToKB) +
-                    " KB at quality " + std::to_string(floor) + " even at " +
-                    std::to_string(kSmallestSide) + " pixels on the shorter side");
-      }
-      // After a few guesses that all missed, the smallest size decides at once.
-      const int guess = ++rounds >= kMaxGuesses
-                            ? smallest
-                            : std::max(onGrid(Shrink(hi, hiSize, limit), false), smallest);
-      auto a = MakeAttempt(*current, worker, guess);
-      const std::int64_t size = sizeAtFloor(*a);
-      if (size <= limit)
-        best = std::move(a);
-      else
-        hi = guess, hiSize = size;
-    }
-    while (hi - best->LongSide > step) {
-      if (cancelled()) return std::nullopt;
-      const int mid = best->LongSide + (hi - best->LongSide) / step / 2 * step;
-      auto a = MakeAttempt(*current, worker, mid);
-      if (sizeAtFloor(*a) <= limit)
-        best = std::move(a);
-      else
-        hi = mid;
-    }
+  if (!fits()) {
+    const TShrinkSearch search{*current, worker, control, limit, floor, full};
+    best = search.Largest(search.SizeAtFloor(*best));
+    if (!best) return std::nullopt;
     quality = SearchQuality(*best->Encoder, limit, observer, cancelled);
     if (!quality) return std::nullopt;
     // The floor is known to fit; a search misled by a size that does not fall with the
