@@ -7,6 +7,7 @@
 
 #include "codec/exif_data.h"
 #include "codec/exif_orientation.h"
+#include "codec/exif_thumbnail.h"
 #include "codec/exif_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplyExifOrientation(picture, container);
     UpdatePixelSize(container, picture.Height(), picture.Width());
   }
+  // The thumbnail's cut on the segment that was read, and on the raw bytes as a segment.
+  if (const tSection* exif = container.ExifRef()) (void)ExifWithoutThumbnail(exif->SegmentBytes);
+  (void)ExifWithoutThumbnail(bytes);
   if (kept) {
     static const TJpegBytes encoded = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00,
                                        0x00, 0xFF, 0xDB, 0x00, 0x02, 0xFF, 0xD9};

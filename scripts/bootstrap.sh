@@ -21,7 +21,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # test oracles (tests and benchmarks only)
-  imagemagick libimage-exiftool-perl libjpeg-turbo-progs bc
+  imagemagick libimage-exiftool-perl libjpeg-turbo-progs bc python3
   libheif-examples webp libjxl-tools libavif-bin liblcms2-utils
   # the desktop program's real-window tests
   xvfb xauth xdotool

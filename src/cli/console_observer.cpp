@@ -71,8 +71,8 @@ void TConsoleObserver::FileFinished(std::size_t, const TFileOutcome& o) {
   ClearBar();
   using K = TFileOutcome::TKind;
   if (o.Kind == K::Written)
-    std::cerr << o.Source << " -> " << o.Target << ": " << o.SizeText << ", " << o.NewSizeText
-              << ", " << o.Quality << "%\n";
+    std::cerr << o.Source << " -> " << o.Target << ": " << o.ResultText()
+              << (o.OverLimit ? " (over the limit)" : "") << "\n";
   else
     std::cerr << FMessages.Format(
                      o.Kind == K::Skipped ? TMessage::CliFileSkipped : TMessage::CliFileFailed,

@@ -8,6 +8,7 @@
 #include "cli/cli_session.h"
 #include "cli/console_observer.h"
 #include "cli/render_command.h"
+#include "cli/run_outcome.h"
 #include "engine/batch_run.h"
 #include "settings/settings_store.h"
 
@@ -31,9 +32,17 @@ void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
                                 std::to_string(report.Failed), Kilobytes(in, messages),
                                 Kilobytes(out, messages)})
             << "\n";
+  if (report.OverLimit > 0)
+    std::cerr << messages.Format(TMessage::CliOverLimit, std::to_string(report.OverLimit)) << "\n";
   for (const TFileOutcome& f : report.Files) {
     if (f.Kind == TFileOutcome::TKind::Skipped)
       std::cerr << "  " << messages.Format(TMessage::CliListSkipped, {f.Source, OneLine(f.Message)})
+                << "\n";
+    if (f.Kind == TFileOutcome::TKind::Written && f.OverLimit)
+      std::cerr << "  "
+                << messages.Format(TMessage::CliListOverLimit,
+                                   {f.Source, Kilobytes(f.OutputBytes, messages),
+                                    Kilobytes(f.LimitBytes, messages)})
                 << "\n";
     if (f.Kind == TFileOutcome::TKind::Failed)
       std::cerr << "  " << messages.Format(TMessage::CliListFailed, {f.Source, OneLine(f.Message)})
@@ -55,11 +64,17 @@ void TConvertCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
   app.add_option("--suffix", Suffix, help(TMessage::CliHelpSuffix));
   app.add_option("--counter", Counter, help(TMessage::CliHelpCounter))->type_name("PATTERN");
   app.add_flag("--keep-date", KeepDate, help(TMessage::CliHelpKeepDate));
+  app.add_flag("--dry-run", DryRun,
+               "Render and name every file and print the results, but write nothing (no "
+               "outputs, no stored counter)");
+  app.add_option("--report", Report, "Write a record of every file to FILE (.csv or .jsonl)")
+      ->type_name("FILE");
   Recipe.AddTo(app, texts);
 }
 
 int TConvertCommand::Run(const std::string& executable,
                          const std::vector<std::string>& switches) const {
+  CheckReportName(Report);
   TCliSession session(executable, switches, Recipe);
   TfrmRessource& store = session.Store;
   const TAllSettings& all = session.All;
@@ -102,19 +117,25 @@ int TConvertCommand::Run(const std::string& executable,
       Jobs > 0 ? Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   batch.StopOnError = false;
   batch.NeverReplaceSources = true;
+  batch.DryRun = DryRun;
   const TRunReport report =
       RunConversion(list, options, all.Recipe, store.Messages(), observer, batch);
 
   // The counter goes on from where this run left it; nothing else of the one-run flags is kept.
-  if (options.Settings().StartCounting != storedCounter) {
+  if (!DryRun && options.Settings().StartCounting != storedCounter) {
     TIniFile ini(store.GetIniFileName());
     TConvertSettings stored = LoadConvertSettings(ini);
     stored.StartCounting = options.Settings().StartCounting;
     SaveConvertSettings(ini, stored);
   }
-  store.Close();
+  if (DryRun)
+    store.CloseUntouched();
+  else
+    store.Close();
   PrintSummary(report, store.Messages());
-  return report.Failed == 0 ? 0 : 1;
+  if (DryRun) std::cerr << store.Messages().Text(TMessage::CliDryRun) << "\n";
+  WriteReportIfAsked(Report, report);
+  return ExitStatus(report, 0);
 }
 
 }  // namespace quillfen::cli

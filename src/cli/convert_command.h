@@ -17,12 +17,14 @@ struct TConvertCommand {
   bool SkipExisting = false;
   std::optional<std::string> OutDir, Prefix, Suffix, Counter;
   bool KeepDate = false;
+  bool DryRun = false;
+  std::optional<std::string> Report;  // .csv or .jsonl
   TRecipeOptions Recipe;
 
   /// Declares the command's arguments, described in the texts of `texts`.
   void AddTo(CLI::App& app, const TMessageTable& texts);
   /// Runs the batch; `switches` are the /Name=value arguments. Returns the exit status:
-  /// 0 only when no file failed.
+  /// 0 when no file failed, kExitOverLimit when files were written above the limit.
   int Run(const std::string& executable, const std::vector<std::string>& switches) const;
 };
 

@@ -52,6 +52,13 @@ void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
                  "Colour profiles: sRGB (convert to sRGB, default), keep (write the source's "
                  "profile) or drop (ignore profiles)")
       ->check(CLI::IsMember({"sRGB", "keep", "drop"}, CLI::ignore_case));
+  app.add_flag("--drop-thumbnail", DropThumbnail,
+               "Carry the EXIF data without its embedded thumbnail picture");
+  app.add_option("--min-quality", MinQuality,
+                 "Smart fit: never below this quality nor above --max-kb; shrink the picture "
+                 "instead")
+      ->check(CLI::Range(10, 100))
+      ->type_name("Q");
 }
 
 void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts) const {
@@ -79,8 +86,15 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts
     recipe.Reduce = false;
     recipe.JPGQual = *Quality;
   }
+  if (MinQuality) {
+    if (Quality || !recipe.Reduce || recipe.ReduceToKB <= 0)
+      throw CLI::ValidationError("--min-quality needs a size limit (--max-kb)");
+    recipe.SmartFit = true;
+    recipe.MinQuality = *MinQuality;
+  }
   if (Sharpen) recipe.Sharpen = *Sharpen;
   if (NoExif) recipe.Exif = false;
+  if (DropThumbnail) recipe.DropThumbnail = true;
   if (Codec) recipe.InternalJPG = *Codec == "internal";
   if (Background) {
     const std::optional<TColor32> colour = HexColour(*Background);

@@ -16,9 +16,11 @@ struct TRecipeOptions {
   std::optional<int> Quality;
   std::optional<int> Sharpen;
   bool NoExif = false;
+  bool DropThumbnail = false;
   std::optional<std::string> Codec;       // "library" or "internal"
   std::optional<std::string> Background;  // "#RRGGBB" or "RRGGBB"
   std::optional<std::string> Colours;     // "sRGB", "keep" or "drop"
+  std::optional<int> MinQuality;          // smart fit on, with this floor
 
   /// Declares the flags on a (sub)command, described in the texts of `texts`.
   void AddTo(CLI::App& app, const TMessageTable& texts);

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_session.h"
+#include "cli/run_outcome.h"
 #include "engine/batch_run.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
@@ -21,8 +22,8 @@ class TRenderConsole : public TBatchObserver {
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
   void FileFinished(std::size_t, const TFileOutcome& f) override {
     if (f.Kind == TFileOutcome::TKind::Written)
-      std::cout << f.Source << " -> " << f.Target << ": " << f.SizeText << ", " << f.NewSizeText
-                << ", " << f.QualityText << "\n";
+      std::cout << f.Source << " -> " << f.Target << ": " << f.ResultText()
+                << (f.OverLimit ? " (over the limit)" : "") << "\n";
     else
       std::cerr << "quillfen-cli: " << f.Source << ": " << OneLine(f.Message) << "\n";
   }
@@ -74,6 +75,8 @@ void TRenderCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
   app.add_option("-o,--output", Output, help(TMessage::CliHelpOutput));
   app.add_option("--out-dir", OutputDir, help(TMessage::CliHelpRenderOutDir));
   app.add_flag("--overwrite", Overwrite, help(TMessage::CliHelpRenderOverwrite));
+  app.add_option("--report", Report, "Write a record of every file to FILE (.csv or .jsonl)")
+      ->type_name("FILE");
   Recipe.AddTo(app, texts);
 }
 
@@ -85,6 +88,7 @@ int TRenderCommand::Run(const std::string& executable,
     throw CLI::ValidationError(store.Messages().Text(TMessage::CliNeedOutput));
   if (!Output.empty() && Files.size() != 1)
     throw CLI::ValidationError(store.Messages().Text(TMessage::CliOneOutput));
+  CheckReportName(Report);
 
   if (!OutputDir.empty()) {
     std::error_code ec;
@@ -101,7 +105,8 @@ int TRenderCommand::Run(const std::string& executable,
   const TRunReport report =
       ConvertFiles(Files, namer, session.All.Recipe, store.Messages(), console, batch);
   store.Close();
-  return report.Written == static_cast<int>(Files.size()) ? 0 : 1;
+  WriteReportIfAsked(Report, report);
+  return ExitStatus(report, Files.size());
 }
 
 }  // namespace quillfen::cli

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct TRenderCommand {
   std::string Output;     // -o: one file
   std::string OutputDir;  // --out-dir: a folder, names from the sources
   bool Overwrite = false;
+  std::optional<std::string> Report;  // .csv or .jsonl
   TRecipeOptions Recipe;
 
   /// Declares the command's arguments, described in the texts of `texts`.

@@ -53,7 +53,13 @@ std::string MessageOf(const std::exception& e) {
 
 // Writes the rendered JPEG to its target, creating missing folders. A failure is the file's
 // outcome, never an exception.
-void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TFileOutcome& outcome) {
+void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TFileOutcome& outcome,
+                 bool dryRun) {
+  if (dryRun) {
+    outcome.Kind = TKind::Written;
+    outcome.OutputBytes = static_cast<std::int64_t>(file.Jpeg.size());
+    return;
+  }
   std::error_code ec;
   const fs::path folder = fs::path(outcome.Target).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
@@ -72,11 +78,14 @@ void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TFileOutcome& o
 // Names and writes one rendered file. Its error, or an error of its naming, is thrown with
 // `stopOnError` and is the outcome otherwise.
 TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTargetNamer& namer,
-                    TSerialFrontEnd& frontEnd, bool stopOnError) {
+                    TSerialFrontEnd& frontEnd, const TBatchOptions& batch) {
   TFileOutcome outcome;
   outcome.Source = source;
   outcome.InputBytes = file.InputBytes;
   outcome.SourceSizeText = file.SourceSizeText;
+  outcome.SourceWidth = file.SourceWidth;
+  outcome.SourceHeight = file.SourceHeight;
+  outcome.Milliseconds = file.Milliseconds;
   try {
     if (file.Error) std::rethrow_exception(file.Error);
     if (!file.Loaded) {
@@ -88,6 +97,14 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.NewSizeText = file.NewSizeText;
     outcome.QualityText = file.QualityText;
     outcome.Quality = file.Quality;
+    outcome.Width = file.Width;
+    outcome.Height = file.Height;
+    outcome.Scale = file.Scale;
+    outcome.UnshrunkWidth = file.UnshrunkWidth;
+    outcome.UnshrunkHeight = file.UnshrunkHeight;
+    outcome.LimitBytes = file.LimitBytes;
+    outcome.OverLimit = file.OverLimit;
+    outcome.ExifKept = file.ExifKept;
     TTargetNamer::TNamed named;
     {
       std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
@@ -100,12 +117,13 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     }
     outcome.Target = named.Target;
   } catch (const std::exception& e) {
-    if (stopOnError) throw;
+    if (batch.StopOnError) throw;
     outcome.Kind = TKind::Failed;
     outcome.Message = MessageOf(e);
     return outcome;
   }
-  WriteTarget(file, namer, outcome);
+  WriteTarget(file, namer, outcome, batch.DryRun);
+  if (outcome.Kind != TKind::Written) outcome.OverLimit = false;
   return outcome;
 }
 
@@ -134,6 +152,13 @@ class TListObserver : public TBatchObserver {
 
 }  // namespace
 
+std::string TFileOutcome::ResultText() const {
+  const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+  std::string text = SizeText;
+  if (Scale < 1.0) text = size(UnshrunkWidth, UnshrunkHeight) + " -> " + size(Width, Height);
+  return text + ", " + NewSizeText + ", " + QualityText;
+}
+
 TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,
                         const TRenderRecipe& recipe, const TMessageTable& messages,
                         TBatchObserver& observer, const TBatchOptions& batch) {
@@ -142,14 +167,14 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
   {
     TRenderAhead ahead(sources, recipe, messages, frontEnd, batch.Jobs);
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      const TFileOutcome outcome =
-          Commit(sources[i], ahead.Take(i), namer, frontEnd, batch.StopOnError);
+      const TFileOutcome outcome = Commit(sources[i], ahead.Take(i), namer, frontEnd, batch);
       // A run that stops at the first error stops at a file it could not write as well (a
       // target folder that cannot be created), instead of reporting it as finished.
       if (batch.StopOnError && outcome.Kind == TKind::Failed) throw Error(outcome.Message);
       report.Written += outcome.Kind == TKind::Written;
       report.Skipped += outcome.Kind == TKind::Skipped;
       report.Failed += outcome.Kind == TKind::Failed;
+      report.OverLimit += outcome.OverLimit;
       report.Files.push_back(outcome);
       if (frontEnd.Finished(i, outcome)) {
         report.Aborted = true;

@@ -38,10 +38,23 @@ struct TFileOutcome {
   std::string NewSizeText;     ///< "123.45 KB"
   std::string QualityText;     ///< "85%"
   int Quality = 0;
+  int SourceWidth = 0, SourceHeight = 0;      ///< of the loaded source; 0 when none
+  int Width = 0, Height = 0;                  ///< of the written picture; 0 when none
+  double Scale = 1.0;                         ///< smart fit's shrink (1: none)
+  int UnshrunkWidth = 0, UnshrunkHeight = 0;  ///< the picture's size without the shrink
+  std::int64_t LimitBytes = 0;                ///< the size limit searched for (0: a fixed quality)
+  /// Written above LimitBytes: even the lowest quality of the search did not fit.
+  bool OverLimit = false;
+  bool ExifKept = false;
+  std::int64_t Milliseconds = 0;  ///< time the load and the render took
+  /// What the console shows for a written file: "800 x 533, 123.45 KB, 85%", with the shrink
+  /// of smart fit as "1600 x 1067 -> 1210 x 807, 98.2 KB, 72%".
+  std::string ResultText() const;
 };
 
 struct TRunReport {
   int Written = 0, Skipped = 0, Failed = 0;
+  int OverLimit = 0;  ///< of the written files, those above the size limit
   bool Aborted = false;
   std::vector<TFileOutcome> Files;  ///< in list order; files never finished are absent
   std::string FinalMessage;         ///< Str3, or Str8 after an abort, with the count
@@ -66,6 +79,9 @@ struct TBatchOptions {
   /// Skip a file whose target is its own source instead of asking (a blanket "yes" of an
   /// unattended run must not compress the originals in place).
   bool NeverReplaceSources = false;
+  /// Render and name every file as a real run does, but write nothing: the outcomes say
+  /// what the run would do.
+  bool DryRun = false;
 };
 
 /// Converts `sources` in order: loads and renders each (up to `batch.Jobs` at once), then, in

@@ -7,6 +7,7 @@
 #include "engine/quality_search.h"
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
+#include "engine/smart_fit.h"
 #include "image/error.h"
 #include "settings/ini_file.h"
 
@@ -28,13 +29,7 @@ void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality
 bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
   const TBitmap32& picture = result.View.Bitmap;
   if (picture.Empty()) throw Error("No image to save");
-  const TSourcePicture& source = *job.Source;
-  // The carried EXIF block describes the written picture's size.
-  std::optional<TimgData> metadata;
-  if (source.HasExif && job.Recipe.Exif) {
-    metadata = source.Exif;
-    UpdatePixelSize(*metadata, picture.Height(), picture.Width());
-  }
+  const std::optional<TimgData> metadata = OutputMetadata(job, picture);
   TRenderEncoder encoder(picture,
                          job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
                          metadata ? &*metadata : nullptr, source.ColourProfile);
@@ -54,7 +49,40 @@ bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& c
     observer(quality, encoder.EncodedSize(quality));
   }
   result.Jpeg = encoder.Output(quality);
+  result.ExifKept = metadata.has_value();
   return true;
+}
+
+// The smart fit's picture, file and labels into result. False when cancelled.
+bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
+              TRenderControl& control) {
+  std::optional<TFitted> fitted = FitToLimit(job, worker, control);
+  if (!fitted) return false;
+  result.View = std::move(fitted->View);
+  result.Jpeg = std::move(fitted->Jpeg);
+  result.Scale = fitted->Scale;
+  result.UnshrunkWidth = fitted->Unshrunk.Width;
+  result.UnshrunkHeight = fitted->Unshrunk.Height;
+  result.ExifKept = fitted->ExifKept;
+  result.ThumbnailDropped = fitted->ThumbnailDropped;
+  SetLabels(result, job.Messages, fitted->Quality, result.Jpeg.size());
+  return true;
+}
+
+// The recipe's size, sharpen, decorations and encode into result. False when cancelled.
+template <typename TBegin>
+bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
+                 TRenderControl& control, const TBegin& begin) {
+  // The work copy is only read, so the source itself serves as one.
+  TBitmap32 canvas =
+      BuildCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
+  if (!begin(TRenderStage::Sharpen)) return false;
+  SharpenStage(job.Recipe, canvas);
+  if (!begin(TRenderStage::Decorate)) return false;
+  result.View.Bitmap.SwapPixels(canvas);
+  DecorationStages(job, worker, result.View);
+  if (!begin(TRenderStage::Encode)) return false;
+  return EncodeStage(job, result, control);
 }
 
 }  // namespace
@@ -68,17 +96,20 @@ std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker
     return true;
   };
   if (!begin(TRenderStage::Resize)) return std::nullopt;
-  // The work copy is only read, so the source itself serves as one.
-  TBitmap32 canvas =
-      BuildCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
-  if (!begin(TRenderStage::Sharpen)) return std::nullopt;
-  SharpenStage(job.Recipe, canvas);
-  if (!begin(TRenderStage::Decorate)) return std::nullopt;
   TRenderResult result;
-  result.View.Bitmap.SwapPixels(canvas);
-  DecorationStages(job, worker, result.View);
-  if (!begin(TRenderStage::Encode)) return std::nullopt;
-  if (!EncodeStage(job, result, control)) return std::nullopt;
+  if (UsesSmartFit(job.Recipe)) {
+    if (!FitStage(job, worker, result, control)) return std::nullopt;
+  } else if (!RenderAsSet(job, worker, result, control, begin)) {
+    return std::nullopt;
+  }
+  if (job.Recipe.Reduce && job.Recipe.ReduceToKB > 0) {
+    result.LimitBytes = static_cast<std::int64_t>(job.Recipe.ReduceToKB) * 1024;
+    result.OverLimit = result.Size > result.LimitBytes;
+  }
+  if (result.UnshrunkWidth == 0) {
+    result.UnshrunkWidth = result.View.Bitmap.Width();
+    result.UnshrunkHeight = result.View.Bitmap.Height();
+  }
   if (!begin(TRenderStage::Decode)) return std::nullopt;
   const std::string temp = worker.TempFileName();
   if (job.Preview) {

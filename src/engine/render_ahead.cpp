@@ -1,5 +1,6 @@
 #include "engine/render_ahead.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/batch_run.h"
@@ -47,7 +48,13 @@ void TRenderAhead::Stop() {
 TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRenderWorker>& worker,
                                       TRenderControl& control) {
   const std::string& path = FSources[index];
+  const auto start = std::chrono::steady_clock::now();
   TRenderedFile file;
+  const auto stopClock = [&] {
+    file.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+  };
   try {
     FFrontEnd.Started(index, path);
     // Made at the first file, so that a worker that cannot get its scratch fails its files.
@@ -58,6 +65,8 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
     file.InputBytes = job.Source->FileSize;
     if (job.Source->Empty()) return file;
     file.SourceSizeText = SizeOf(job.Source->Picture);
+    file.SourceWidth = job.Source->Picture.Width();
+    file.SourceHeight = job.Source->Picture.Height();
     job.Recipe = FRecipe.Render;
     job.Frame = FRecipe.Frame;
     job.Text.Settings = FRecipe.Text;
@@ -74,9 +83,18 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
     file.NewSizeText = std::move(result->SizeText);
     file.QualityText = std::move(result->QualityText);
     file.Quality = result->Quality;
+    file.Width = result->View.Bitmap.Width();
+    file.Height = result->View.Bitmap.Height();
+    file.Scale = result->Scale;
+    file.UnshrunkWidth = result->UnshrunkWidth;
+    file.UnshrunkHeight = result->UnshrunkHeight;
+    file.LimitBytes = result->LimitBytes;
+    file.OverLimit = result->OverLimit;
+    file.ExifKept = result->ExifKept;
   } catch (...) {
     file.Error = std::current_exception();
   }
+  stopClock();
   return file;
 }
 

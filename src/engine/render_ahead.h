@@ -32,6 +32,13 @@ struct TRenderedFile {
   std::string NewSizeText;  ///< "123.45 KB"
   std::string QualityText;  ///< "85%"
   int Quality = 0;
+  int SourceWidth = 0, SourceHeight = 0, Width = 0, Height = 0;
+  double Scale = 1.0;  ///< smart fit's shrink (1: none)
+  int UnshrunkWidth = 0, UnshrunkHeight = 0;
+  std::int64_t LimitBytes = 0;  ///< the size limit searched for (0: a fixed quality)
+  bool OverLimit = false;       ///< Jpeg is above LimitBytes
+  bool ExifKept = false;
+  std::int64_t Milliseconds = 0;  ///< time the load and the render took
 };
 
 /// What the render workers tell the run's front end, from any thread.

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/fit_size.h"
 #include "engine/render_settings.h"
 #include "image/bitmap32.h"
 #include "image/geometry.h"
@@ -23,5 +24,20 @@ struct TFrameGeometry {
 /// margins leave no room for the picture in the resize box.
 TBitmap32 BuildCanvas(const TBitmap32& work, const TRenderSettings& recipe,
                       const TFrameGeometry& frame);
+
+/// Where the picture lies on the canvas BuildCanvas makes, without making it.
+struct TCanvasLayout {
+  TSize Canvas;
+  int Left = 0, Top = 0;
+  TSize Picture;  ///< the picture's own size on the canvas
+};
+/// The layout BuildCanvas uses. Throws Error as BuildCanvas does.
+TCanvasLayout LayoutCanvas(const TBitmap32& work, const TRenderSettings& recipe,
+                           const TFrameGeometry& frame);
+/// Like BuildCanvas, but the picture is resampled from `work` so that its longer side is
+/// `longSide` pixels (never more than the recipe's size); a frame outside gets the margins
+/// computed for that smaller picture.
+TBitmap32 BuildCanvasAt(const TBitmap32& work, const TRenderSettings& recipe,
+                        const TFrameGeometry& frame, int longSide);
 
 }  // namespace quillfen

@@ -63,6 +63,14 @@ struct TRenderResult {
   std::int64_t Size = 0;    ///< bytes of Jpeg
   std::string SizeText;     ///< "123.45 KB" in the user's number format
   std::string QualityText;  ///< "85%"
+  /// The size limit of the search in bytes (0: a fixed quality) and whether Jpeg is above it.
+  std::int64_t LimitBytes = 0;
+  bool OverLimit = false;
+  /// The factor smart fit shrank the picture by (1: as the recipe sized it).
+  double Scale = 1.0;
+  int UnshrunkWidth = 0, UnshrunkHeight = 0;  ///< the picture's size without the shrink
+  bool ExifKept = false;                      ///< Jpeg carries the source's EXIF block
+  bool ThumbnailDropped = false;              ///< smart fit dropped the EXIF thumbnail to make room
 };
 
 }  // namespace quillfen

@@ -19,6 +19,12 @@ struct TRenderSettings {
   bool Text = false;         ///< draw the text caption
   bool Exif = true;          ///< carry the source's EXIF block into the output
   bool InternalJPG = false;  ///< encode with the internal codec instead of the library codec
+  /// With Reduce: never write above ReduceToKB and never below MinQuality; the picture is
+  /// shrunk instead when the quality search alone cannot keep both.
+  bool SmartFit = false;
+  /// Write the carried EXIF block without its thumbnail (IFD1 and its picture data).
+  bool DropThumbnail = false;
+  int MinQuality = 60;  ///< the lowest quality smart fit accepts, 10..100
   /// The opaque colour a picture with transparency is laid over when it is loaded, so that
   /// the render, the frame and the JPEG see an opaque picture. Its alpha is ignored.
   TColor32 Background = 0xFFFFFFFF;

@@ -2,11 +2,18 @@
 // decoration layers with their merge.
 #pragma once
 
+#include <optional>
+
 #include "engine/render_geometry.h"
 #include "engine/render_job.h"
 #include "engine/render_worker.h"
 
 namespace quillfen {
+
+/// The metadata written with `picture`: a copy of the source's, its EXIF pixel size set to
+/// the picture's, and without the EXIF thumbnail when the recipe drops it. Nothing when the
+/// source has no EXIF block or the recipe does not carry it.
+std::optional<TimgData> OutputMetadata(const TRenderJob& job, const TBitmap32& picture);
 
 /// Where the frame lies and its margins, as the geometry needs them.
 TFrameGeometry FrameGeometryFor(const TRenderSettings& recipe, const TFrameSettings& frame);

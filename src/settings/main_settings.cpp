@@ -24,6 +24,9 @@ const TMainKey kMainKeys[] = {
     {"Exif", &TRenderSettings::Exif},
     {"InternalJPG", &TRenderSettings::InternalJPG},
     {"Background", &TRenderSettings::Background},
+    {"SmartFit", &TRenderSettings::SmartFit},
+    {"MinQuality", &TRenderSettings::MinQuality},
+    {"DropThumbnail", &TRenderSettings::DropThumbnail},
 };
 
 constexpr const char* kSection = "Main";
@@ -50,6 +53,7 @@ TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
   base.Colours =
       ColourModeFromName(ini.ReadString(kSection, kColoursKey, ColourModeName(defaults.Colours)))
           .value_or(defaults.Colours);
+  base.MinQuality = std::clamp(base.MinQuality, 10, 100);
   return base;
 }
 

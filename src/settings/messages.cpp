@@ -58,21 +58,25 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "expected #RRGGBB, got %1%",
     "Print this help message and exit",
     "Display program version information and exit",
+    "%1% written file(s) over the size limit",
+    "over the limit %1%: %2% above %3%",
+    "Dry run: nothing was written",
 };
 
 // The names of the command line's keys, from CliSummary on.
 const std::array<const char*, kMessageCount - 8> kCliNames = {
-    "CliSummary",          "CliListSkipped",  "CliListFailed",       "CliFileSkipped",
-    "CliFileFailed",       "CliNotAPicture",  "CliProgress",         "CliAskAnswers",
-    "CliOwnSource",        "CliOutputExists", "CliNoFolder",         "CliNotRendered",
-    "CliHelpProgram",      "CliHelpFooter",   "CliHelpRender",       "CliHelpConvert",
-    "CliHelpRenderFiles",  "CliHelpOutput",   "CliHelpRenderOutDir", "CliHelpRenderOverwrite",
-    "CliHelpConvertFiles", "CliHelpJobs",     "CliHelpOverwrite",    "CliHelpSkipExisting",
-    "CliHelpOutDir",       "CliHelpPrefix",   "CliHelpSuffix",       "CliHelpCounter",
-    "CliHelpKeepDate",     "CliHelpResize",   "CliHelpMaxKb",        "CliHelpQuality",
-    "CliHelpSharpen",      "CliHelpNoExif",   "CliHelpCodec",        "CliHelpBackground",
-    "CliNeedOutput",       "CliOneOutput",    "CliBadResize",        "CliSmallBox",
-    "CliSizeOrQuality",    "CliBadColour",    "CliHelpHelp",         "CliHelpVersion",
+    "CliSummary",          "CliListSkipped",   "CliListFailed",       "CliFileSkipped",
+    "CliFileFailed",       "CliNotAPicture",   "CliProgress",         "CliAskAnswers",
+    "CliOwnSource",        "CliOutputExists",  "CliNoFolder",         "CliNotRendered",
+    "CliHelpProgram",      "CliHelpFooter",    "CliHelpRender",       "CliHelpConvert",
+    "CliHelpRenderFiles",  "CliHelpOutput",    "CliHelpRenderOutDir", "CliHelpRenderOverwrite",
+    "CliHelpConvertFiles", "CliHelpJobs",      "CliHelpOverwrite",    "CliHelpSkipExisting",
+    "CliHelpOutDir",       "CliHelpPrefix",    "CliHelpSuffix",       "CliHelpCounter",
+    "CliHelpKeepDate",     "CliHelpResize",    "CliHelpMaxKb",        "CliHelpQuality",
+    "CliHelpSharpen",      "CliHelpNoExif",    "CliHelpCodec",        "CliHelpBackground",
+    "CliNeedOutput",       "CliOneOutput",     "CliBadResize",        "CliSmallBox",
+    "CliSizeOrQuality",    "CliBadColour",     "CliHelpHelp",         "CliHelpVersion",
+    "CliOverLimit",        "CliListOverLimit", "CliDryRun",
 };
 
 }  // namespace

@@ -61,9 +61,12 @@ enum class TMessage {
   CliBadColour,            ///< a --background value that is no colour
   CliHelpHelp,             ///< the --help flag
   CliHelpVersion,          ///< the --version flag
+  CliOverLimit,            ///< how many written files are above the size limit
+  CliListOverLimit,        ///< a file above the size limit in the list after the summary
+  CliDryRun,               ///< after a run that wrote nothing
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpVersion);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliDryRun);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.

@@ -44,6 +44,8 @@ class TfrmRessource {
   /// End: when the fixed file exists, writes `Setting` into its section Main. Throws Error
   /// when the file cannot be written. Runs once.
   void Close();
+  /// End without writing anything: the run changed nothing (a dry run).
+  void CloseUntouched() { FClosed = true; }
 
   const std::string& ProgramFolder() const { return FProgramFolder; }
   std::string GetIniFileName() const { return Join(FSetting); }

@@ -169,6 +169,154 @@ TEST_F(Cli, ConvertNumbersOnlyConvertedFilesAndKeepsTheSourcesDate) {
             std::string::npos);
 }
 
+TEST_F(Cli, ReportRecordsEveryFileAsTheConsoleShowedIt) {
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
+  const std::string odd = Photo(120, 90, "a,\"b\"\nc.jpg");
+  test::WriteFile(dir.File("broken.jpg"), "not a picture");
+  const std::string out = dir.File("out");
+  const std::string files =
+      ShellQuote(odd) + " " + ShellQuote(dir.File("broken.jpg")) + " --out-dir " + ShellQuote(out);
+  auto r = Run("convert " + files + " --max-kb 30 --report " + ShellQuote(dir.File("r.csv")));
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;  // the broken file failed
+  // Each record as "status|target|width x height|quality", read by Python's csv module.
+  const auto records = [&](const std::string& reader, const std::string& file) {
+    return RunCommand("python3 -c " + ShellQuote(reader) + " " + ShellQuote(file)).Output;
+  };
+  const std::string csv = records(
+      "import csv,sys\n"
+      "for f in csv.DictReader(open(sys.argv[1],newline='')):\n"
+      "  print(repr((f['source'],f['status'],f['target'],f['width']+' x '+f['height'],"
+      "f['quality'],f['message'].replace('\\r',' '))))",
+      dir.File("r.csv"));
+  const std::string target = out + "/comp_a,\"b\"\nc.jpg";
+  const std::size_t line = r.Output.find(odd + " -> " + target + ": 120 x 90, ");
+  ASSERT_NE(line, std::string::npos) << r.Output;
+  const std::size_t kb = r.Output.find(" KB, ", line) + 5;
+  const std::string shown = r.Output.substr(kb, r.Output.find('%', kb) - kb);
+  const std::string failed = "broken.jpg: FAILED: ";
+  const std::size_t why = r.Output.find(failed) + failed.size();
+  ASSERT_GE(why, failed.size()) << r.Output;
+  EXPECT_EQ(csv, "('" + dir.File("a,\"b\"\\nc.jpg") + "', 'written', '" + out +
+                     "/comp_a,\"b\"\\nc.jpg', '120 x 90', '" + shown + "', '')\n('" +
+                     dir.File("broken.jpg") + "', 'failed', '', '0 x 0', '0', '" +
+                     r.Output.substr(why, r.Output.find('\n', why) - why) + "')\n");
+  // The same run as JSON lines.
+  r = Run("convert " + files + " --max-kb 30 --overwrite --report " +
+          ShellQuote(dir.File("r.jsonl")));
+  const std::string json = records(
+      "import json,sys\n"
+      "for l in open(sys.argv[1]):\n"
+      "  f=json.loads(l)\n"
+      "  print(f['status'],f['width'],f['height'],f['quality'])",
+      dir.File("r.jsonl"));
+  EXPECT_EQ(json, "written 120 90 " + shown + "\nfailed 0 0 0\n");
+  // A name that is neither .csv nor .jsonl is refused before anything is rendered.
+  r = Run("convert " + files + " --report " + ShellQuote(dir.File("r.txt")));
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_NE(r.Output.find(".csv or .jsonl"), std::string::npos) << r.Output;
+}
+
+TEST_F(Cli, DryRunPrintsTheRunButWritesNothing) {
+  const std::string ini =
+      "[Main]\nLanguage=english\n[Destination]\nNameCounter=1\nNumberName=web_##\n"
+      "StartCounting=4\n";
+  test::WriteFile((home / "Quillfen.ini").string(), ini);
+  const std::string a = Photo(40, 30, "a.jpg"), b = Photo(30, 40, "b.jpg");
+  const std::string out = dir.File("out");
+  const auto r = Run("convert " + ShellQuote(a) + " " + ShellQuote(b) + " --out-dir " +
+                     ShellQuote(out) + " --dry-run --report " + ShellQuote(dir.File("r.jsonl")));
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find(a + " -> " + out + "/web_04.jpg: 40 x 30, "), std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find(b + " -> " + out + "/web_05.jpg: 30 x 40, "), std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find("2 written, 0 skipped, 0 failed"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Dry run: nothing was written"), std::string::npos) << r.Output;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(test::ReadFile((home / "Quillfen.ini").string()), ini);
+  EXPECT_NE(test::ReadFile(dir.File("r.jsonl")).find("\"target\": \"" + out + "/web_05.jpg\""),
+            std::string::npos);
+}
+
+TEST_F(Cli, OverTheLimitIsReportedWithItsOwnStatusUnlessSmartFitShrinks) {
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
+  const std::string photo = test::TestData("photos/exifr_canon-dslr.jpg");
+  const std::string out = dir.File("out");
+  const std::string args = "convert " + ShellQuote(photo) + " --out-dir " + ShellQuote(out) +
+                           " --no-exif --resize 800 --max-kb 2 --overwrite";
+  auto r = Run(args);
+  EXPECT_EQ(r.ExitCode, 3) << r.Output;
+  EXPECT_NE(r.Output.find("800 x 533, "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find(", 10% (over the limit)"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("1 written file(s) over the size limit"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("over the limit " + photo + ": "), std::string::npos) << r.Output;
+  EXPECT_GT(fs::file_size(out + "/comp_exifr_canon-dslr.jpg"), 2u * 1024);
+  r = Run(args + " --min-quality 50");
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find(": 800 x 533 -> "), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("over the limit"), std::string::npos) << r.Output;
+  EXPECT_LE(fs::file_size(out + "/comp_exifr_canon-dslr.jpg"), 2u * 1024);
+  // A floor without a limit is refused before anything is written.
+  r = Run("render " + ShellQuote(photo) + " -o " + ShellQuote(dir.File("x.jpg")) +
+          " --quality 80 --min-quality 50");
+  EXPECT_NE(r.ExitCode, 0);
+  EXPECT_NE(r.Output.find("--min-quality needs a size limit"), std::string::npos) << r.Output;
+  EXPECT_FALSE(fs::exists(dir.File("x.jpg")));
+}
+
+// The APP1 segment of a JPEG file, from its length bytes on.
+std::string App1Of(const std::string& jpeg) {
+  const std::size_t at = jpeg.find("\xFF\xE1");
+  if (at == std::string::npos || at + 4 > jpeg.size()) return "";
+  const std::size_t length =
+      static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
+  return jpeg.substr(at + 2, length);
+}
+
+TEST_F(Cli, DroppedThumbnailLeavesEveryOtherTagAsItWas) {
+  if (!test::HaveProgram("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  // Every tag exiftool sees, but the thumbnail's directory and the file's own properties.
+  const auto tags = [](const std::string& file) {
+    return RunCommand("exiftool -a -G1 -s -n " + ShellQuote(file) +
+                      " | grep -v -E '^\\[(IFD1|File|System|Composite|ExifTool)\\]'")
+        .Output;
+  };
+  // sanyo-vpcsx550 keeps its thumbnail: other data lies behind it, and cutting would lose it.
+  for (const char* photo :
+       {"exif/Canon_40D.jpg", "exif/Nikon_D70.jpg", "exif/sanyo-vpcsx550.jpg",
+        "photos/mei_Nexus_4.jpg", "photos/mei_Nikon_D3100.jpg", "exif/ExifTool.jpg"}) {
+    const bool cuttable = std::string(photo) != "exif/sanyo-vpcsx550.jpg";
+    const std::string src = test::TestData(photo);
+    const std::string kept = dir.File("kept.jpg"), lean = dir.File("lean.jpg");
+    const std::string args = "render " + ShellQuote(src) + " --quality 80 --resize 300 -o ";
+    ASSERT_EQ(Run(args + ShellQuote(kept) + " --overwrite").ExitCode, 0) << photo;
+    ASSERT_EQ(Run(args + ShellQuote(lean) + " --overwrite --drop-thumbnail").ExitCode, 0) << photo;
+    if (cuttable) {
+      EXPECT_EQ(
+          RunCommand("exiftool -m -s -s -s -ThumbnailLength " + ShellQuote(lean) + " 2>/dev/null")
+              .Output,
+          "")
+          << photo;
+    }
+    EXPECT_EQ(tags(lean), tags(kept)) << photo;
+    // The block is the kept one cut short: only the length and the link to the thumbnail's
+    // directory differ.
+    const std::string a = App1Of(test::ReadFile(kept)), b = App1Of(test::ReadFile(lean));
+    ASSERT_FALSE(b.empty()) << photo;
+    const std::string thumbnail =
+        RunCommand("exiftool -m -s -s -s -n -ThumbnailLength " + ShellQuote(src) + " 2>/dev/null")
+            .Output;
+    if (thumbnail.empty() || !cuttable) {
+      EXPECT_EQ(a, b) << photo << " has no thumbnail to drop";
+      continue;
+    }
+    EXPECT_LE(b.size() + std::stoul(thumbnail), a.size()) << photo;
+    int differing = 0;
+    for (std::size_t i = 2; i < b.size(); ++i) differing += a[i] != b[i];
+    EXPECT_LE(differing, 4) << photo;
+  }
+}
+
 // An 8-bit run-length BMP whose header announces width x height pixels, with no runs at all:
 // a few bytes that ask for width * height * 4 bytes of picture.
 std::string EmptyRleBmp(std::uint32_t width, std::uint32_t height) {

@@ -20,6 +20,8 @@ TEST(MainSettings, MissingKeysTakeDefaultsAndSharpenIsLimited) {
   EXPECT_FALSE(r.Resize);
   EXPECT_EQ(r.JPGQual, 90);
   EXPECT_EQ(r.Background, 0xFFFFFFFFu);  // missing: white
+  EXPECT_FALSE(r.SmartFit);
+  EXPECT_EQ(r.MinQuality, 60);
 }
 
 TEST(MainSettings, BackgroundIsAlwaysOpaque) {
@@ -54,18 +56,22 @@ TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   r.Colours = TColourMode::Keep;
   r.JPGQual = 42;
   r.Background = 0xFF3366CC;
+  r.SmartFit = true;
+  r.MinQuality = 55;
   TIniFile ini(dir.File("b.ini"));
   SaveRenderSettings(ini, r);
   EXPECT_EQ(test::ReadFile(dir.File("b.ini")),
             "[Main]\nResize=1\nResizeWidth=1600\nResizeHeight=1200\nSharpen=150\nReduce=0\n"
             "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\nBackground=-13408564\n"
-            "Colours=keep\n");
+            "SmartFit=1\nMinQuality=55\nDropThumbnail=0\nColours=keep\n");
   const TRenderSettings back = LoadRenderSettings(TIniFile(dir.File("b.ini")));
   EXPECT_TRUE(back.InternalJPG);
   EXPECT_EQ(back.Colours, TColourMode::Keep);
   EXPECT_EQ(back.ResizeHeight, 1200);
   EXPECT_EQ(back.JPGQual, 90);
   EXPECT_EQ(back.Background, 0xFF3366CCu);
+  EXPECT_TRUE(back.SmartFit);
+  EXPECT_EQ(back.MinQuality, 55);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/all_settings.h"
 #include "i18n/language_switch.h"
 #include "settings/ini_file.h"
+#include "settings/main_settings.h"
 #include "ui/about/about_box.h"
 #include "ui/list/file_list_model.h"
 #include "ui/list/file_list_view.h"
@@ -297,6 +298,47 @@ TEST_F(MainWindowTest, RecipeAndPlaceSurviveARestartInTheFileTheCommandLineReads
   EXPECT_TRUE(Find<QSpinBox>("dfSizeKB")->isEnabled());
   EXPECT_FALSE(Find<QCheckBox>("cbExif")->isChecked());
   EXPECT_EQ(FWindow->size(), QSize(760, 560));
+}
+
+TEST_F(MainWindowTest, StoredSettingsWithoutAControlAreUsedAndKept) {
+  WriteSettings(
+      "[Main]\nLanguage=english\nSmartFit=1\nMinQuality=70\nDropThumbnail=1\nBackground=255\n");
+  Open();
+  const TRenderSettings r = FWindow->CurrentRecipe();
+  EXPECT_TRUE(r.SmartFit);
+  EXPECT_EQ(r.MinQuality, 70);
+  EXPECT_TRUE(r.DropThumbnail);
+  EXPECT_EQ(r.Background, 0xFF0000FFu);
+  // Smart fit's controls show the stored values and follow the size limit's check box.
+  EXPECT_TRUE(Find<QCheckBox>("cbSmartFit")->isChecked());
+  EXPECT_EQ(Find<QSpinBox>("dfMinQuality")->value(), 70);
+  EXPECT_FALSE(Find<QSpinBox>("dfMinQuality")->isEnabled());  // no size limit ticked
+  Find<QCheckBox>("cbReduce")->click();
+  EXPECT_TRUE(Find<QSpinBox>("dfMinQuality")->isEnabled());
+  TypeAndLeave(Find<QSpinBox>("dfMinQuality"), "55");
+  EXPECT_EQ(FWindow->CurrentRecipe().MinQuality, 55);
+  Find<QCheckBox>("cbSmartFit")->click();
+  EXPECT_FALSE(FWindow->CurrentRecipe().SmartFit);
+  EXPECT_FALSE(Find<QSpinBox>("dfMinQuality")->isEnabled());
+  Find<QCheckBox>("cbSmartFit")->click();
+  CloseWindow();
+  const TRenderSettings back = LoadRenderSettings(TIniFile(FHome.File("Quillfen.ini")));
+  EXPECT_TRUE(back.SmartFit);
+  EXPECT_EQ(back.MinQuality, 55);
+  EXPECT_TRUE(back.DropThumbnail);
+  EXPECT_EQ(back.Background, 0xFF0000FFu);
+}
+
+TEST_F(MainWindowTest, PreviewLabelSaysTheShrinkOfSmartFit) {
+  WriteSettings(
+      "[Main]\nLanguage=english\nReduce=1\nReduceToKB=8\nSmartFit=1\nMinQuality=80\nExif=0\n");
+  Open();
+  ShowSmallPhoto();
+  const QString label = FWindow->Results()->SizeText();
+  EXPECT_TRUE(label.startsWith(QStringLiteral("800 x 600 -> "))) << label.toStdString();
+  EXPECT_TRUE(label.endsWith(QStringLiteral(" KB"))) << label.toStdString();
+  EXPECT_LE(FWindow->Preview()->LastResult()->Jpeg.size(), 8u * 1024);
+  EXPECT_GE(FWindow->Preview()->LastResult()->Quality, 80);
 }
 
 TEST_F(MainWindowTest, SharpenAboveTheSliderRangeIsReadAsItsMaximum) {

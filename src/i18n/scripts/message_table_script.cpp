@@ -67,6 +67,9 @@ constexpr TScriptItem kItems[] = {
     {"CliBadColour", NamedText, "expected #RRGGBB, got %1%"},
     {"CliHelpHelp", NamedText, "Print this help message and exit"},
     {"CliHelpVersion", NamedText, "Display program version information and exit"},
+    {"CliOverLimit", NamedText, "%1% written file(s) over the size limit"},
+    {"CliListOverLimit", NamedText, "over the limit %1%: %2% above %3%"},
+    {"CliDryRun", NamedText, "Dry run: nothing was written"},
 };
 
 }  // namespace

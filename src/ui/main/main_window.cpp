@@ -272,7 +272,12 @@ void MainWindow::ReloadAllSettings() {
 TRenderSettings MainWindow::CurrentRecipe() const {
   TRenderSettings recipe = FRecipe->Recipe();
   recipe.JPGQual = FResults->Quality();
-  recipe.InternalJPG = FSettings.Recipe.Render.InternalJPG;
+  // The settings the panel has no control for go on as stored, into renders and back into
+  // the settings file.
+  const TRenderSettings& stored = FSettings.Recipe.Render;
+  recipe.InternalJPG = stored.InternalJPG;
+  recipe.Background = stored.Background;
+  recipe.DropThumbnail = stored.DropThumbnail;
   return recipe;
 }
 

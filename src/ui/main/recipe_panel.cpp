@@ -103,6 +103,10 @@ void RecipePanel::BuildControls() {
   FReduce = Check(this, "cbReduce", "Reduce Quality to max.");
   FSizeKB = WholeNumberEdit(this, "dfSizeKB");
   auto* kb = Label(this, "labKB", "KB");
+  FSmartFit = Check(this, "cbSmartFit", "Smart fit, lowest quality:");
+  FMinQuality = WholeNumberEdit(this, "dfMinQuality");
+  FMinQuality->setRange(10, 100);
+  auto* percent = Label(this, "labMinQualityPercent", "%");
   FExif = Check(this, "cbExif", "Retain EXIF Data");
   FExif->setChecked(true);
   FBackgroundTitle = Label(this, "labBackground", "Background");
@@ -136,15 +140,18 @@ void RecipePanel::BuildControls() {
   grid->addWidget(FReduce, 3, 0, 1, 2);
   grid->addWidget(FSizeKB, 3, 2);
   grid->addWidget(kb, 3, 3);
-  grid->addWidget(FExif, 4, 0, 1, 4);
-  grid->addWidget(FBackgroundTitle, 5, 0);
-  grid->addWidget(FBackground, 5, 1, Qt::AlignLeft);
-  grid->addWidget(coloursTitle, 6, 0);
-  grid->addWidget(FColours, 6, 1, 1, 2);
-  grid->addWidget(FFrame, 7, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 7, 2, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FText, 8, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 8, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FSmartFit, 4, 0, 1, 2);
+  grid->addWidget(FMinQuality, 4, 2);
+  grid->addWidget(percent, 4, 3);
+  grid->addWidget(FExif, 5, 0, 1, 4);
+  grid->addWidget(FBackgroundTitle, 6, 0);
+  grid->addWidget(FBackground, 6, 1, Qt::AlignLeft);
+  grid->addWidget(coloursTitle, 7, 0);
+  grid->addWidget(FColours, 7, 1, 1, 2);
+  grid->addWidget(FFrame, 8, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 8, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FText, 9, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 9, 2, 1, 2, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
 
@@ -156,6 +163,11 @@ void RecipePanel::BuildControls() {
     UpdateControlStates();
     if (FReduce->isChecked() && !FLoading) FSizeKB->setFocus();
   });
+  connect(FSmartFit, &QCheckBox::clicked, this, [this] {
+    UpdateControlStates();
+    emit RefreshRequested();
+  });
+  connect(FMinQuality, &QSpinBox::editingFinished, this, &RecipePanel::RefreshRequested);
   connect(FFrame, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   connect(FText, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   // The mode applies when the source loads: the preview loads it again.
@@ -182,6 +194,8 @@ TRenderSettings RecipePanel::Recipe() const {
   r.Sharpen = FSharpen->value();
   r.Reduce = FReduce->isChecked();
   r.ReduceToKB = FSizeKB->value();
+  r.SmartFit = FSmartFit->isChecked();
+  r.MinQuality = FMinQuality->value();
   r.Frame = FFrame->isChecked();
   r.Text = FText->isChecked();
   r.Exif = FExif->isChecked();
@@ -198,6 +212,8 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
   FSharpen->setValue(std::clamp(r.Sharpen, 0, kSharpenMax));
   FReduce->setChecked(r.Reduce);
   FSizeKB->setValue(r.ReduceToKB);
+  FSmartFit->setChecked(r.SmartFit);
+  FMinQuality->setValue(r.MinQuality);
   FFrame->setChecked(r.Frame);
   FText->setChecked(r.Text);
   FExif->setChecked(r.Exif);
@@ -237,6 +253,8 @@ void RecipePanel::UpdateControlStates() {
   FWidth->setEnabled(FResize->isChecked());
   FHeight->setEnabled(FResize->isChecked());
   FSizeKB->setEnabled(FReduce->isChecked());
+  FSmartFit->setEnabled(FReduce->isChecked());
+  FMinQuality->setEnabled(FReduce->isChecked() && FSmartFit->isChecked());
 }
 
 void RecipePanel::SharpenChanged(int position) {

@@ -81,6 +81,8 @@ class RecipePanel : public QWidget {
   PopupEdit* FSharpenEdit;
   QCheckBox* FReduce;
   QSpinBox* FSizeKB;
+  QCheckBox* FSmartFit;   ///< never above the limit nor below FMinQuality: shrink instead
+  QSpinBox* FMinQuality;  ///< the lowest quality smart fit accepts
   QCheckBox* FExif;
   QLabel* FBackgroundTitle;
   QToolButton* FBackground;

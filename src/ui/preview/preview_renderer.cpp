@@ -65,6 +65,13 @@ std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJ
     result->View = std::move(view);
     result->Jpeg = std::move(rendered->Jpeg);
     result->NewSizeText = rendered->SizeText;
+    if (rendered->Scale < 1.0) {
+      // Smart fit shrank the picture: the labels say from which size to which.
+      const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+      result->NewSizeText = size(rendered->UnshrunkWidth, rendered->UnshrunkHeight) + " -> " +
+                            size(result->View->Bitmap.Width(), result->View->Bitmap.Height()) +
+                            ", " + rendered->SizeText;
+    }
     result->QualityText = rendered->QualityText;
     result->Quality = rendered->Quality;
     result->Rendered = true;

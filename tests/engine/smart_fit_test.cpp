@@ -1,0 +1,127 @@
+// Smart fit on real photos: the size limit always holds, the quality never drops below the
+// floor, and the picture is the largest the search can find (one step larger does not fit).
+#include "engine/smart_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/front_end.h"
+#include "engine/render.h"
+#include "engine/render_geometry.h"
+#include "engine/render_stages.h"
+#include "image/error.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+class NoQuestions : public TFrontEnd {
+ public:
+  void ShowMessage(const std::string&) override {}
+  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+};
+
+constexpr int kBox = 1200;
+
+TRenderJob JobFor(const std::string& photo) {
+  NoQuestions front;
+  TRenderJob job;
+  job.Source = std::make_shared<const TSourcePicture>(
+      LoadSource(test::TestData("photos/" + photo), job.Messages, front));
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = job.Recipe.ResizeHeight = kBox;
+  job.Recipe.Reduce = true;
+  job.Recipe.SmartFit = true;
+  job.Frame.Inside = false;  // the frame grows the canvas: its margins are not shrunk away
+  job.Text.Settings.Text = "Quillfen smart fit";
+  job.Preview = false;
+  return job;
+}
+
+class SmartFit : public testing::TestWithParam<const char*> {};
+
+TEST_P(SmartFit, StaysWithinTheLimitAboveTheFloorAtTheLargestSizeThatFits) {
+  TRenderJob job = JobFor(GetParam());
+  ASSERT_FALSE(job.Source->Empty());
+  TRenderWorker worker;
+  TRenderControl control;
+  int shrunk = 0;
+  for (const bool decorated : {false, true}) {
+    job.Recipe.Frame = job.Recipe.Text = decorated;
+    for (const int kb : {20, 50, 100, 300}) {
+      for (const int floor : {40, 60, 80}) {
+        job.Recipe.ReduceToKB = kb;
+        job.Recipe.MinQuality = floor;
+        const std::string label = std::to_string(kb) + " KB, floor " + std::to_string(floor) +
+                                  (decorated ? ", decorated" : "");
+        const std::optional<TRenderResult> r = Render(job, worker, control);
+        ASSERT_TRUE(r) << label;
+        EXPECT_LE(r->Size, kb * 1024) << label;
+        EXPECT_EQ(static_cast<std::int64_t>(r->Jpeg.size()), r->Size) << label;
+        EXPECT_FALSE(r->OverLimit) << label;
+        EXPECT_GE(r->Quality, floor) << label;
+        if (r->Scale >= 1.0) continue;
+        ++shrunk;
+        // The picture's longer side as the recipe sizes it: the box less an outside frame.
+        const TSize full =
+            LayoutCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame))
+                .Picture;
+        const int fullLong = std::max(full.Width, full.Height);
+        const int longSide = static_cast<int>(std::lround(r->Scale * fullLong));
+        TRenderJob measured = job;
+        measured.Recipe.DropThumbnail = r->ThumbnailDropped;
+        EXPECT_GT(std::max(r->UnshrunkWidth, r->UnshrunkHeight),
+                  std::max(r->View.Bitmap.Width(), r->View.Bitmap.Height()))
+            << label;
+        EXPECT_GT(SizeAtLongSide(measured, worker, longSide + FitStep(fullLong), floor), kb * 1024)
+            << label << ": one step larger fits too, at " << longSide;
+      }
+    }
+  }
+  EXPECT_GT(shrunk, 0) << "no case needed a shrink: the table tests nothing of it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Photos, SmartFit,
+                         testing::Values("exifr_canon-dslr.jpg", "mei_Nexus_4.jpg"),
+                         [](const auto& info) { return test::ParamName(info.param); });
+
+TEST(SmartFitLimits, APictureThatCannotFitEvenAtTheSmallestSizeIsAnError) {
+  TRenderJob job = JobFor("exifr_canon-dslr.jpg");
+  job.Recipe.ReduceToKB = 4;  // less than the EXIF block alone, even without its thumbnail
+  job.Recipe.MinQuality = 60;
+  TRenderWorker worker;
+  TRenderControl control;
+  try {
+    Render(job, worker, control);
+    ADD_FAILURE() << "a file over the limit was made";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("Does not fit within 4 KB at quality 60"),
+              std::string::npos)
+        << e.what();
+  }
+  // Without the EXIF block a few kilobytes hold a small picture.
+  job.Recipe.Exif = false;
+  job.Recipe.ReduceToKB = 2;
+  const std::optional<TRenderResult> r = Render(job, worker, control);
+  ASSERT_TRUE(r);
+  EXPECT_LE(r->Size, 2048);
+  EXPECT_GE(std::min(r->View.Bitmap.Width(), r->View.Bitmap.Height()), kSmallestSide);
+}
+
+TEST(SmartFitLimits, OffItWritesAboveTheLimitAndSaysSo) {
+  TRenderJob job = JobFor("exifr_canon-dslr.jpg");
+  job.Recipe.SmartFit = false;
+  job.Recipe.ReduceToKB = 8;
+  TRenderWorker worker;
+  TRenderControl control;
+  const std::optional<TRenderResult> r = Render(job, worker, control);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Quality, 10);
+  EXPECT_TRUE(r->OverLimit);
+  EXPECT_EQ(r->Scale, 1.0);
+  EXPECT_EQ(r->LimitBytes, 8 * 1024);
+}
+
+}  // namespace
+}  // namespace quillfen
