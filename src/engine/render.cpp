@@ -32,7 +32,7 @@ bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& c
   const std::optional<TimgData> metadata = OutputMetadata(job, picture);
   TRenderEncoder encoder(picture,
                          job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-                         metadata ? &*metadata : nullptr, source.ColourProfile);
+                         metadata ? &*metadata : nullptr, job.Source->ColourProfile);
   const auto observer = [&](int q, std::size_t size) {
     SetLabels(result, job.Messages, q, size);
     if (control.OnEncode) control.OnEncode(q, size);

@@ -42,7 +42,7 @@ std::unique_ptr<TAttempt> MakeAttempt(const TRenderJob& job, TRenderWorker& work
   a->Metadata = OutputMetadata(job, picture);
   a->Encoder = std::make_unique<TRenderEncoder>(
       picture, job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-      a->Metadata ? &*a->Metadata : nullptr);
+      a->Metadata ? &*a->Metadata : nullptr, job.Source->ColourProfile);
   return a;
 }
 

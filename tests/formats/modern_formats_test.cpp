@@ -25,10 +25,10 @@ const std::map<std::string, std::string> kRefused = {
 };
 
 std::vector<std::string> ModernFiles(const std::string& folder) {
+  // Without the shared images the one stand-in makes each test skip with TestData's message.
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(test::TestData("modern/" + folder)))
-    files.push_back(folder + "/" + entry.path().filename().string());
-  std::sort(files.begin(), files.end());
+  for (const std::string& path : test::TestDataFiles("modern/" + folder))
+    files.push_back(path.substr(std::string("modern/").size()));
   return files;
 }
 
