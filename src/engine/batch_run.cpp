@@ -4,8 +4,10 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
+#include "engine/file_ops.h"
 #include "engine/source_loader.h"
 #include "image/error.h"
 
@@ -21,8 +23,9 @@ struct TJob {
   std::size_t Index = 0;
   std::string Source;
   std::string Target;
-  bool Named = false;      // the target was given before the render
-  std::string SkipReason;  // set: not rendered at all
+  bool Named = false;       // the target was given before the render
+  bool MayReplace = false;  // the user allowed replacing a file that was there when named
+  std::string SkipReason;   // set: not rendered at all
 };
 
 // The parts of a run that workers share, guarded by one mutex.
@@ -87,14 +90,63 @@ class TRunState {
   bool FAborted = false;
 };
 
+// What a write needs when its name was taken after it was given: the naming object, to
+// move a counter name on or ask about replacing the file now there.
+struct TNaming {
+  TConvertOptions& Options;
+  const TMessageTable& Messages;
+  TRunState& State;
+};
+
+// A counter name taken by someone else since it was given: the next numbers are tried
+// until one is free, so that two runs into one folder both keep every file. Ends when the
+// pattern gives the same name again (no digits) or after many tries. Called under the
+// run's lock, which also orders the counter.
+bool WriteUnderNextFreeNumber(TRenderContext& ctx, TFileOutcome& outcome, TNaming& naming) {
+  const std::string first = outcome.Target;
+  for (int tries = 0; tries < 100000; ++tries) {
+    const std::string next = naming.Options.AssignTargetFileName(outcome.Source);
+    if (next == first) break;
+    if (CheckTarget(outcome.Source, next) != TTargetState::Free) continue;
+    try {
+      WriteFileAtomically(next, ctx.Jpeg, false);
+      outcome.Target = next;
+      return true;
+    } catch (const ETargetExists&) {
+      continue;
+    }
+  }
+  return false;
+}
+
 // Writes the rendered JPEG to its target through a temporary name in the target's folder,
-// creating missing folders. A failure is the file's outcome, never an exception.
-void WriteTarget(TRenderContext& ctx, TFileOutcome& outcome) {
+// creating missing folders. The target is replaced only when the user allowed it at naming
+// time; a file that appeared under the name since is treated as an existing file is at that
+// moment (next counter number, or the overwrite question). A failure is the file's
+// outcome, never an exception of its own.
+void WriteTarget(TRenderContext& ctx, TFileOutcome& outcome, bool mayReplace, TNaming& naming) {
   std::error_code ec;
   const fs::path folder = fs::path(outcome.Target).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   try {
-    WriteFileAtomically(outcome.Target, ctx.Jpeg);
+    try {
+      WriteFileAtomically(outcome.Target, ctx.Jpeg, mayReplace);
+    } catch (const ETargetExists&) {
+      std::lock_guard guard(naming.State.Lock);
+      const std::string taken = outcome.Target;
+      if (naming.Options.Settings().NameCounter) {
+        if (!WriteUnderNextFreeNumber(ctx, outcome, naming)) throw;
+      } else if (CheckTarget(outcome.Source, taken) == TTargetState::IsSource ||
+                 !naming.State.Observer().AskOverwrite(
+                     taken, naming.Messages.Format(TMessage::Str5, taken))) {
+        outcome.Kind = TKind::Skipped;
+        outcome.Message = taken + " exists; not replaced";
+        fs::remove(ctx.TempFileName(), ec);
+        return;
+      } else {
+        WriteFileAtomically(taken, ctx.Jpeg, true);
+      }
+    }
     outcome.Kind = TKind::Written;
     outcome.OutputBytes = static_cast<std::int64_t>(ctx.Jpeg.size());
   } catch (const Error& e) {
@@ -108,7 +160,8 @@ void WriteTarget(TRenderContext& ctx, TFileOutcome& outcome) {
 // target comes from `name` (called after the render) unless the job was named before.
 template <class NameFn>
 TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const TJob& job,
-                         TRunState& state, NameFn&& name) {
+                         TNaming& naming, NameFn&& name) {
+  TRunState& state = naming.State;
   TFileOutcome outcome;
   outcome.Source = job.Source;
   outcome.Target = job.Target;
@@ -130,13 +183,14 @@ TFileOutcome ConvertFile(TRenderContext& ctx, const TRenderRecipe& recipe, const
       std::to_string(ctx.View.Bitmap.Width()) + " x " + std::to_string(ctx.View.Bitmap.Height());
   outcome.NewSizeText = ctx.NewSizeText;
   outcome.Quality = ctx.Recipe.JPGQual;
-  if (!job.Named) outcome.Target = name();
+  bool mayReplace = job.MayReplace;
+  if (!job.Named) outcome.Target = name(mayReplace);
   if (outcome.Target.empty()) {
     outcome.Kind = TKind::Skipped;
     outcome.Message = "not replaced";
     return outcome;
   }
-  WriteTarget(ctx, outcome);
+  WriteTarget(ctx, outcome, mayReplace, naming);
   return outcome;
 }
 
@@ -161,10 +215,12 @@ void NameAll(std::vector<TJob>& jobs, TConvertOptions& options, TBatchObserver& 
     if (earlier != given.end()) {
       if (observer.AskOverwrite(target, messages.Format(TMessage::Str5, target))) {
         confirmed = target;
+        job.MayReplace = true;
         jobs[earlier->second].SkipReason = "replaced by " + job.Source + " in this run";
         earlier->second = job.Index;
       }
     } else {
+      job.MayReplace = CheckTarget(job.Source, target) != TTargetState::Free;
       confirmed = TConvertOptions::ConfirmTarget(job.Source, target, observer, messages);
       if (!confirmed.empty()) given.emplace_back(key, job.Index);
     }
@@ -179,17 +235,20 @@ void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRec
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
     TRenderContext ctx(messages);
+    TNaming naming{options, messages, state};
     while (!state.Stop) {
       const std::size_t i = next++;
       if (i >= jobs.size()) return;
       const TJob& job = jobs[i];
       state.Started(job.Index, job.Source);
       try {
-        auto name = [&] {
+        auto name = [&](bool& mayReplace) {
           std::lock_guard guard(state.Lock);
-          return options.GetTargetFileName(job.Source, state.Observer(), messages);
+          const std::string target = options.AssignTargetFileName(job.Source);
+          mayReplace = CheckTarget(job.Source, target) != TTargetState::Free;
+          return TConvertOptions::ConfirmTarget(job.Source, target, state.Observer(), messages);
         };
-        state.Finished(job.Index, ConvertFile(ctx, recipe, job, state, name));
+        state.Finished(job.Index, ConvertFile(ctx, recipe, job, naming, name));
       } catch (const std::exception& e) {
         if (batch.StopOnError) {
           state.Failed(job.Index, std::current_exception());
@@ -214,6 +273,17 @@ void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRec
   for (std::size_t t = 0; t < count; ++t) threads.emplace_back(worker);
 }
 
+// Temporary files that killed runs left in the folders this run writes to are removed
+// before it starts. The names come from a copy of the naming object, so the counter of the
+// run itself does not move.
+void RemoveStaleTempsOfTargets(const std::vector<TJob>& jobs, const TConvertOptions& options) {
+  TConvertOptions probe = options;
+  std::set<std::string> folders;
+  for (const TJob& job : jobs)
+    folders.insert(fs::path(probe.AssignTargetFileName(job.Source)).parent_path().string());
+  for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
+}
+
 }  // namespace
 
 TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRenderRecipe& recipe,
@@ -221,8 +291,9 @@ TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRende
                          const TBatchOptions& batch) {
   std::vector<TJob> jobs;
   for (std::size_t i = 0; i < list.Rows().size(); ++i)
-    jobs.push_back(TJob{i, list.Rows()[i].Caption, "", false, ""});
+    jobs.push_back(TJob{i, list.Rows()[i].Caption, "", false, false, ""});
   TRunState state(list, observer, jobs.size());
+  RemoveStaleTempsOfTargets(jobs, options);
   if (batch.NameFirst) NameAll(jobs, options, observer, messages, batch.NeverReplaceSources);
   RunJobs(jobs, options, recipe, messages, state, batch);
   if (state.FirstError) std::rethrow_exception(state.FirstError);
