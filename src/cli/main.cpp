@@ -4,6 +4,7 @@
 
 #include "cli/convert_command.h"
 #include "cli/render_command.h"
+#include "cli/stop_signals.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
       "Convert pictures as the desktop program's automatic run does: the stored recipe, frame,\n"
       "text and naming rule, the counter stored back at the end"));
 
+  cli::InstallStopSignals();
   try {
     std::reverse(rest.begin(), rest.end());
     app.parse(rest);

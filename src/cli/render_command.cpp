@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_session.h"
+#include "cli/stop_signals.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
 #include "image/error.h"
@@ -69,6 +70,7 @@ int TRenderCommand::Run(const std::string& executable,
   ctx.TextOptions.Settings = all.Recipe.Text;
   int failed = 0;
   for (const std::string& file : Files) {
+    if (StopSignal() != 0) break;  // Ctrl+C or SIGTERM: the file in hand was finished
     const std::string target =
         !Output.empty() ? Output : (fs::path(OutputDir) / fs::path(file).stem()).string() + ".jpg";
     try {
@@ -89,8 +91,13 @@ int TRenderCommand::Run(const std::string& executable,
       std::cerr << "quillfen-cli: " << OneLine(e.what()) << "\n";
     }
   }
-  store.Close();
-  return failed == 0 ? 0 : 1;
+  try {
+    store.Close();
+  } catch (const std::exception& e) {
+    // The pictures are written; only the remembered settings file choice is lost.
+    std::cerr << "quillfen-cli: warning: " << OneLine(e.what()) << "\n";
+  }
+  return ExitStatus(failed == 0 ? 0 : 1);
 }
 
 }  // namespace quillfen::cli
