@@ -1,5 +1,7 @@
 #include "engine/batch_run.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <exception>
 #include <filesystem>
@@ -98,25 +100,32 @@ struct TNaming {
   TRunState& State;
 };
 
-// A counter name taken by someone else since it was given: the next numbers are tried
-// until one is free, so that two runs into one folder both keep every file. Ends when the
-// pattern gives the same name again (no digits) or after many tries. Called under the
-// run's lock, which also orders the counter.
-bool WriteUnderNextFreeNumber(TRenderContext& ctx, TFileOutcome& outcome, TNaming& naming) {
-  const std::string first = outcome.Target;
+// The next counter name after `taken` that nothing lies at, or an empty text when the
+// pattern gives `taken` again (it has no digits) or after many tries.
+std::string NextFreeCounterName(TConvertOptions& options, const std::string& source,
+                                const std::string& taken) {
   for (int tries = 0; tries < 100000; ++tries) {
-    const std::string next = naming.Options.AssignTargetFileName(outcome.Source);
-    if (next == first) break;
-    if (CheckTarget(outcome.Source, next) != TTargetState::Free) continue;
+    const std::string next = options.AssignTargetFileName(source);
+    if (next == taken) break;
+    if (CheckTarget(source, next) == TTargetState::Free) return next;
+  }
+  return {};
+}
+
+// A counter name taken by someone else since it was given: the next free numbers are tried
+// until a write succeeds, so that two runs into one folder both keep every file. Called
+// under the run's lock, which also orders the counter.
+bool WriteUnderNextFreeNumber(TRenderContext& ctx, TFileOutcome& outcome, TNaming& naming) {
+  for (std::string next = outcome.Target;;) {
+    next = NextFreeCounterName(naming.Options, outcome.Source, next);
+    if (next.empty()) return false;
     try {
       WriteFileAtomically(next, ctx.Jpeg, false);
       outcome.Target = next;
       return true;
     } catch (const ETargetExists&) {
-      continue;
     }
   }
-  return false;
 }
 
 // Writes the rendered JPEG to its target through a temporary name in the target's folder,
@@ -222,7 +231,14 @@ void NameAll(std::vector<TJob>& jobs, TConvertOptions& options, TBatchObserver& 
     } else {
       job.MayReplace = CheckTarget(job.Source, target) != TTargetState::Free;
       confirmed = TConvertOptions::ConfirmTarget(job.Source, target, observer, messages);
-      if (!confirmed.empty()) given.emplace_back(key, job.Index);
+      if (confirmed.empty() && options.Settings().NameCounter) {
+        // A counter name only stands for "the next number": rather than leave the file out,
+        // it takes the next free one (another run may be writing into the same folder).
+        confirmed = NextFreeCounterName(options, job.Source, target);
+        job.MayReplace = false;
+      }
+      if (!confirmed.empty())
+        given.emplace_back(fs::absolute(confirmed).lexically_normal().string(), job.Index);
     }
     job.Named = true;
     job.Target = confirmed;
@@ -249,6 +265,9 @@ void RunJobs(std::vector<TJob>& jobs, TConvertOptions& options, const TRenderRec
           return TConvertOptions::ConfirmTarget(job.Source, target, state.Observer(), messages);
         };
         state.Finished(job.Index, ConvertFile(ctx, recipe, job, naming, name));
+        // Pictures are unmapped when freed; this returns what the codecs and the smaller
+        // buffers left in the heap, so a long run's memory stays flat.
+        ::malloc_trim(0);
       } catch (const std::exception& e) {
         if (batch.StopOnError) {
           state.Failed(job.Index, std::current_exception());

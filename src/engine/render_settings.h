@@ -1,6 +1,8 @@
 // The recipe of a render.
 #pragma once
 
+#include "image/bitmap32.h"
+
 namespace quillfen {
 
 /// What a render does with a picture. Stored in section Main of the active settings file.
@@ -16,6 +18,9 @@ struct TRenderSettings {
   bool Text = false;         ///< draw the text caption
   bool Exif = true;          ///< carry the source's EXIF block into the output
   bool InternalJPG = false;  ///< encode with the internal codec instead of the library codec
+  /// Sources whose header announces more pixels are refused before they are decoded. Read
+  /// from key MaxMegapixels of section Main (only read: users raise it by hand).
+  int MaxMegapixels = static_cast<int>(kDefaultPixelLimit / 1'000'000);
 };
 
 }  // namespace quillfen

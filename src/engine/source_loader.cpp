@@ -13,17 +13,18 @@ void LoadSourceImage(TRenderContext& ctx, const std::string& FileName, TFrontEnd
   ClearDecorations(ctx);
   ctx.FHasExif = ctx.FExifData.ReadMetadata(FileName);
   const std::string ext = UpperExtension(FileName);
+  const TDecodeOptions decode{std::int64_t{ctx.Recipe.MaxMegapixels} * 1'000'000};
   if (ext == ".JPG" || ext == ".JPEG") {
     if (ctx.Recipe.InternalJPG)
-      LoadPicture(FileName, ctx.FSource);
+      LoadPicture(FileName, ctx.FSource, decode);
     else
-      LoadJpegFile(ctx.FSource, FileName);
+      LoadJpegFile(ctx.FSource, FileName, decode.MaxPixels);
     ApplyExifOrientation(ctx.FSource, ctx.FExifData);
     return;
   }
   for (const char* known : {".BMP", ".PNG", ".TIF", ".TIFF", ".PSD", ".PDD", ".PSP", ".PSPIMAGE"}) {
     if (ext == known) {
-      LoadPicture(FileName, ctx.FSource);
+      LoadPicture(FileName, ctx.FSource, decode);
       return;
     }
   }

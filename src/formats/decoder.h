@@ -18,7 +18,7 @@ using TByteSpan = std::span<const std::uint8_t>;
 /// The name used in messages and the limits of one decode.
 struct TDecodeContext {
   std::string Name;
-  std::int64_t MaxPixels = kMaxPixels;
+  std::int64_t MaxPixels = kDefaultPixelLimit;
 };
 
 /// The error every decoder raises: "Cannot read picture <name>: <what>".

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -45,12 +46,23 @@ int TFileHandle::Close() {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+std::string NotARegularFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? "does not exist" : std::string(std::strerror(errno));
+  if (S_ISREG(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  return "is not a regular file (a pipe, socket or device)";
+}
+
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
-  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a FIFO or a device does not wait for a writer; a regular
+  // file reads the same either way.
+  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!file.Valid()) return errno;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
   if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return EFBIG;
   try {
     out.resize(static_cast<std::size_t>(info.st_size));

@@ -28,8 +28,14 @@ class TFileHandle {
 /// Files above this size are not read whole (no picture of this program comes near it).
 constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{1} << 31;
 
-/// Reads the whole regular file `path` into `out`. Returns 0 or an errno value: EISDIR for
-/// anything but a regular file, EFBIG above `maxBytes`.
+/// Why `path` cannot be read as a picture file without opening it: "does not exist", "is a
+/// folder, not a file", "is not a regular file (a pipe, socket or device)" or another
+/// reason; empty for a regular file (following links).
+std::string NotARegularFile(const std::string& path);
+
+/// Reads the whole regular file `path` into `out`, never waiting on a FIFO or device.
+/// Returns 0 or an errno value: EISDIR for a folder, ENODEV for anything else that is not a
+/// regular file, EFBIG above `maxBytes`.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
                   std::uint64_t maxBytes = kMaxWholeFileBytes);
 
