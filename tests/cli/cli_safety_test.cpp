@@ -135,6 +135,11 @@ TEST_F(CliSafety, SettingsThatCannotBeWrittenAreAWarningAfterTheOutputs) {
       Has(r.Output, "warning: the counter 2 was not stored, the next run starts again at 0"))
       << r.Output;
   EXPECT_TRUE(fs::exists(out / "c_00.jpg") && fs::exists(out / "c_01.jpg"));
+  // render stores only the settings file choice at the end; losing it is no failure either.
+  const auto render = Run("render" + Sources(1, "r") + " -o " + ShellQuote(dir.File("r.jpg")));
+  EXPECT_EQ(render.ExitCode, 0) << render.Output;
+  EXPECT_TRUE(Has(render.Output, "warning: Cannot write the settings file")) << render.Output;
+  EXPECT_TRUE(fs::exists(dir.File("r.jpg")));
   EXPECT_TRUE(TempFiles(home).empty());
 }
 
