@@ -193,6 +193,17 @@ TEST_F(CliSafety, AFifoInABatchIsAnErrorAndTheBatchGoesOn) {
   EXPECT_TRUE(Has(r.Output, "2 written, 0 skipped, 1 failed")) << r.Output;
 }
 
+TEST_F(CliSafety, ThePixelLimitComesFromTheSettingsFile) {
+  const std::string source = Sources(1, "mp", 1100);  // 1100 x 1100: 1.21 megapixels
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nMaxMegapixels=1\n");
+  auto r = Run("render" + source + " -o " + ShellQuote(dir.File("one.jpg")));
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "more than the limit of 1000000 pixels")) << r.Output;
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nMaxMegapixels=2\n");
+  r = Run("render" + source + " -o " + ShellQuote(dir.File("two.jpg")));
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+}
+
 TEST_F(CliSafety, WhatKilledRunsLeftIsRemovedAtTheNextStart) {
   const pid_t child = fork();
   if (child == 0) _exit(0);

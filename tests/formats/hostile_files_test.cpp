@@ -108,6 +108,24 @@ TEST(HostileFile, NotARegularFileIsRefusedAtOnce) {
   }
 }
 
+TEST(HostileFile, ACompressedStreamThatEndsBeforeThePictureIsAnError) {
+  test::TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"half.png", test::HugePng(800, 600, 300)},
+      {"half.tif", test::HugeTiff(800, 600, 300)},
+      {"whole.png", test::HugePng(800, 600)},
+      {"whole.tif", test::HugeTiff(800, 600)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    test::WriteFile(dir.File(name), bytes);
+    TBitmap32 picture;
+    if (name.starts_with("half"))
+      EXPECT_THROW(LoadPicture(dir.File(name), picture), Error) << name;
+    else
+      EXPECT_NO_THROW(LoadPicture(dir.File(name), picture)) << name;
+  }
+}
+
 TEST(HostileFile, ARaisedLimitLetsALargePictureThrough) {
   test::TempDir dir;
   const std::string path = dir.File("wide.png");

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -61,20 +62,22 @@ void PngChunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-std::string HugePng(std::uint32_t width, std::uint32_t height) {
+std::string HugePng(std::uint32_t width, std::uint32_t height, std::uint32_t rowsStored) {
   std::string png = "\x89PNG\r\n\x1a\n";
   std::string header;
   Put32BE(header, width);
   Put32BE(header, height);
   header += std::string("\x01\x00\x00\x00\x00", 5);  // 1-bit grey, no interlace
   PngChunk(png, "IHDR", header);
-  PngChunk(png, "IDAT", DeflatedZeroRows((std::uint64_t{width} + 7) / 8, height, 1));
+  PngChunk(png, "IDAT",
+           DeflatedZeroRows((std::uint64_t{width} + 7) / 8, std::min(height, rowsStored), 1));
   PngChunk(png, "IEND", "");
   return png;
 }
 
-std::string HugeTiff(std::uint32_t width, std::uint32_t height) {
-  const std::string data = DeflatedZeroRows((std::uint64_t{width} + 7) / 8, height, 0);
+std::string HugeTiff(std::uint32_t width, std::uint32_t height, std::uint32_t rowsStored) {
+  const std::string data =
+      DeflatedZeroRows((std::uint64_t{width} + 7) / 8, std::min(height, rowsStored), 0);
   struct TEntry {
     std::uint16_t Tag, Type;
     std::uint32_t Value;
