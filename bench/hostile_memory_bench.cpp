@@ -5,9 +5,9 @@
 // memory budget that such a picture needs.
 //
 //   build/bench/hostile_memory_bench [--at-limit]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,8 +55,8 @@ TResult RenderInChild(const std::string& file, const std::string& out) {
 int main(int argc, char** argv) {
   using namespace quillfen::test;
   const bool atLimit = argc > 1 && std::strcmp(argv[1], "--at-limit") == 0;
-  char tmpl[] = "/tmp/quillfen-hostile-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
+  std::string tmpl = (std::filesystem::temp_directory_path() / "hostile-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return 1;
   const std::string dir = tmpl;
   setenv("QUILLFEN_HOME", (dir + "/home").c_str(), 1);
 
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
   std::printf("%-34s %9s %7s %9s %s\n", "file", "bytes", "exit", "seconds", "peak MB");
   for (const TFile& f : files) {
     const std::string path = dir + "/" + f.Name;
-    std::ofstream(path, std::ios::binary).write(f.Bytes.data(),
-                                                 static_cast<std::streamsize>(f.Bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(f.Bytes.data(), static_cast<std::streamsize>(f.Bytes.size()));
     const TResult r = RenderInChild(path, dir + "/out.jpg");
     std::printf("%-34s %9zu %7d %9.2f %ld\n", f.Name, f.Bytes.size(), r.Status, r.Seconds,
                 r.PeakMb);
