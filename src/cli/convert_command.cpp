@@ -8,6 +8,7 @@
 #include "cli/cli_session.h"
 #include "cli/console_observer.h"
 #include "cli/render_command.h"
+#include "cli/stop_signals.h"
 #include "engine/batch_run.h"
 #include "settings/settings_store.h"
 
@@ -95,26 +96,39 @@ int TConvertCommand::Run(const std::string& executable,
                                   : SkipExisting ? TOverwritePolicy::Skip
                                                  : TOverwritePolicy::Ask;
   TConsoleObserver observer(policy, list.Rows().size(), store.Messages());
-  TConsoleObserver::InstallInterruptHandler();
 
   TBatchOptions batch;
   batch.Jobs =
       Jobs > 0 ? Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   batch.StopOnError = false;
   batch.NeverReplaceSources = true;
+  batch.CounterMovesOn = true;
   const TRunReport report =
       RunConversion(list, options, all.Recipe, store.Messages(), observer, batch);
 
   // The counter goes on from where this run left it; nothing else of the one-run flags is kept.
+  // The outputs are written by now, so a settings file that cannot be written is a warning.
+  std::vector<std::string> warnings;
   if (options.Settings().StartCounting != storedCounter) {
-    TIniFile ini(store.GetIniFileName());
-    TConvertSettings stored = LoadConvertSettings(ini);
-    stored.StartCounting = options.Settings().StartCounting;
-    SaveConvertSettings(ini, stored);
+    try {
+      TIniFile ini(store.GetIniFileName());
+      TConvertSettings stored = LoadConvertSettings(ini);
+      stored.StartCounting = options.Settings().StartCounting;
+      SaveConvertSettings(ini, stored);
+    } catch (const std::exception& e) {
+      warnings.push_back("the counter " + std::to_string(options.Settings().StartCounting) +
+                         " was not stored, the next run starts again at " +
+                         std::to_string(storedCounter) + ": " + OneLine(e.what()));
+    }
   }
-  store.Close();
+  try {
+    store.Close();
+  } catch (const std::exception& e) {
+    warnings.push_back(OneLine(e.what()));
+  }
   PrintSummary(report, store.Messages());
-  return report.Failed == 0 ? 0 : 1;
+  for (const std::string& warning : warnings) std::cerr << "warning: " << warning << "\n";
+  return ExitStatus(report.Failed == 0 ? 0 : 1);
 }
 
 }  // namespace quillfen::cli

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli_session.h"
+#include "cli/stop_signals.h"
 #include "engine/batch_run.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
@@ -26,6 +27,8 @@ class TRenderConsole : public TBatchObserver {
     else
       std::cerr << "quillfen-cli: " << f.Source << ": " << OneLine(f.Message) << "\n";
   }
+  // Ctrl+C or SIGTERM ends the run after the file in hand.
+  bool AbortRequested() override { return StopSignal() != 0; }
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -47,9 +50,12 @@ class TRenderNamer : public TTargetNamer {
     if (SameFile(source, target)) throw Error(FMessages.Format(TMessage::CliOwnSource, target));
     if (!FCommand.Overwrite && fs::exists(target))
       throw Error(FMessages.Format(TMessage::CliOutputExists, target));
-    return {target, ""};
+    return {target, "", FCommand.Overwrite};
   }
-  bool ReplaceExisting() const override { return FCommand.Overwrite; }
+  // A file that appeared under the name during the run is an existing output like any other.
+  TNamed Taken(const std::string&, const std::string& taken) override {
+    throw Error(FMessages.Format(TMessage::CliOutputExists, taken));
+  }
 
  private:
   const TRenderCommand& FCommand;
@@ -100,8 +106,13 @@ int TRenderCommand::Run(const std::string& executable,
   batch.StopOnError = false;
   const TRunReport report =
       ConvertFiles(Files, namer, session.All.Recipe, store.Messages(), console, batch);
-  store.Close();
-  return report.Written == static_cast<int>(Files.size()) ? 0 : 1;
+  try {
+    store.Close();
+  } catch (const std::exception& e) {
+    // The pictures are written; only the remembered settings file choice is lost.
+    std::cerr << "quillfen-cli: warning: " << OneLine(e.what()) << "\n";
+  }
+  return ExitStatus(report.Written == static_cast<int>(Files.size()) ? 0 : 1);
 }
 
 }  // namespace quillfen::cli

@@ -1,9 +1,12 @@
 #include "engine/batch_run.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <set>
 
 #include "engine/file_ops.h"
 #include "engine/render_ahead.h"
@@ -51,14 +54,31 @@ std::string MessageOf(const std::exception& e) {
   return e.what();
 }
 
-// Writes the rendered JPEG to its target, creating missing folders. A failure is the file's
-// outcome, never an exception.
-void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TFileOutcome& outcome) {
-  std::error_code ec;
-  const fs::path folder = fs::path(outcome.Target).parent_path();
-  if (!folder.empty()) fs::create_directories(folder, ec);
+// Writes the rendered JPEG to its target, creating missing folders. The target is replaced
+// only when the namer allowed it at naming time; a file that appeared under the name since is
+// handed back to the namer as a name taken at that moment (a counter name moves on, another
+// name gets the question or is skipped). A failure is the file's outcome, never an exception.
+void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd& frontEnd,
+                 TTargetNamer::TNamed named, TFileOutcome& outcome) {
   try {
-    WriteFileAtomically(outcome.Target, file.Jpeg, namer.ReplaceExisting());
+    for (;;) {
+      outcome.Target = named.Target;
+      std::error_code ec;
+      const fs::path folder = fs::path(named.Target).parent_path();
+      if (!folder.empty()) fs::create_directories(folder, ec);
+      try {
+        WriteFileAtomically(named.Target, file.Jpeg, named.MayReplace);
+        break;
+      } catch (const ETargetExists&) {
+        std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
+        named = namer.Taken(outcome.Source, named.Target);
+      }
+      if (named.Target.empty()) {
+        outcome.Kind = TKind::Skipped;
+        outcome.Message = named.SkipReason;
+        return;
+      }
+    }
   } catch (const std::exception& e) {
     outcome.Kind = TKind::Failed;
     outcome.Message = MessageOf(e);
@@ -77,6 +97,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
   outcome.Source = source;
   outcome.InputBytes = file.InputBytes;
   outcome.SourceSizeText = file.SourceSizeText;
+  TTargetNamer::TNamed named;
   try {
     if (file.Error) std::rethrow_exception(file.Error);
     if (!file.Loaded) {
@@ -88,7 +109,6 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.NewSizeText = file.NewSizeText;
     outcome.QualityText = file.QualityText;
     outcome.Quality = file.Quality;
-    TTargetNamer::TNamed named;
     {
       std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
       named = namer.Name(source);
@@ -105,7 +125,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.Message = MessageOf(e);
     return outcome;
   }
-  WriteTarget(file, namer, outcome);
+  WriteTarget(file, namer, frontEnd, named, outcome);
   return outcome;
 }
 
@@ -132,6 +152,18 @@ class TListObserver : public TBatchObserver {
   TBatchObserver& FInner;
 };
 
+// Temporary files that killed runs left in the folders this run writes to are removed
+// before it starts. The names come from a copy of the naming object, so the counter of the
+// run itself does not move.
+void RemoveStaleTempsOfTargets(const std::vector<std::string>& sources,
+                               const TConvertOptions& options) {
+  TConvertOptions probe = options;
+  std::set<std::string> folders;
+  for (const std::string& source : sources)
+    folders.insert(fs::path(probe.AssignTargetFileName(source)).parent_path().string());
+  for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
+}
+
 }  // namespace
 
 TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,
@@ -151,6 +183,9 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
       report.Skipped += outcome.Kind == TKind::Skipped;
       report.Failed += outcome.Kind == TKind::Failed;
       report.Files.push_back(outcome);
+      // Picture buffers are unmapped when freed; this returns what the codecs and the smaller
+      // buffers left in the heap, so a long run's memory stays flat.
+      ::malloc_trim(0);
       if (frontEnd.Finished(i, outcome)) {
         report.Aborted = true;
         break;
@@ -167,8 +202,10 @@ TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRende
                          const TBatchOptions& batch) {
   std::vector<std::string> sources;
   for (const TListRow& row : list.Rows()) sources.push_back(row.Caption);
+  RemoveStaleTempsOfTargets(sources, options);
   TListObserver listObserver(list, observer);
-  TConvertNamer namer(options, listObserver, messages, batch.NeverReplaceSources);
+  TConvertNamer namer(options, listObserver, messages, batch.NeverReplaceSources,
+                      batch.CounterMovesOn);
   return ConvertFiles(sources, namer, recipe, messages, listObserver, batch);
 }
 

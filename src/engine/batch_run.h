@@ -66,6 +66,11 @@ struct TBatchOptions {
   /// Skip a file whose target is its own source instead of asking (a blanket "yes" of an
   /// unattended run must not compress the originals in place).
   bool NeverReplaceSources = false;
+  /// A counter name that exists when it is given, and is not to be replaced, takes the next
+  /// free number instead of leaving the file out (an unattended run: another run may be
+  /// writing into the same folder). A counter name taken between its naming and its write
+  /// always moves on.
+  bool CounterMovesOn = false;
 };
 
 /// Converts `sources` in order: loads and renders each (up to `batch.Jobs` at once), then, in
