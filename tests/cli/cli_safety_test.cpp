@@ -23,7 +23,10 @@ class CliSafety : public testing::Test {
   void SetUp() override {
     fs::create_directories(home);
     fs::create_directories(tmp);
+    test::WriteFile((home / "Quillfen.ini").string(), kEnglish);
   }
+  // The summaries below are read in English whatever the default language.
+  static constexpr const char* kEnglish = "[Main]\nLanguage=english\n";
   // The command line for one run, in the test's program folder and temporary folder.
   std::string Cli(const std::string& args) const {
     return "QUILLFEN_HOME=" + ShellQuote(home.string()) + " TMPDIR=" + ShellQuote(tmp.string()) +
@@ -98,12 +101,12 @@ TEST_F(CliSafety, SettingsNamesOutsideTheProgramFolderAreNeverJoined) {
   const fs::path up2 = home.parent_path().parent_path() / "x.ini";  // ../../x.ini
   const fs::path absolute = dir.Path() / "abs.ini";
   struct Case {
-    std::string Fixed;   // the fixed file's contents
+    std::string Fixed;   // the fixed file's lines of section Main
     std::string Switch;  // an /Ini switch
     fs::path Decoy;
   };
   const std::vector<Case> cases = {
-      {"[Main]\nSetting=../x.ini\n", "", up1},
+      {"Setting=../x.ini\n", "", up1},
       {"", "/Ini=../../x.ini", up2},
       {"", "/Ini=" + absolute.string(), absolute},
   };
@@ -111,13 +114,13 @@ TEST_F(CliSafety, SettingsNamesOutsideTheProgramFolderAreNeverJoined) {
   for (const Case& c : cases) {
     fs::remove_all(home);
     fs::create_directories(home);
-    if (!c.Fixed.empty()) test::WriteFile((home / "Quillfen.ini").string(), c.Fixed);
+    test::WriteFile((home / "Quillfen.ini").string(), kEnglish + c.Fixed);
     test::WriteFile(c.Decoy.string(), decoy);
     const auto r =
         Run("convert" + source + " --out-dir " + ShellQuote(out.string()) +
             " --counter 'n_##' --overwrite" + (c.Switch.empty() ? "" : " " + ShellQuote(c.Switch)));
     EXPECT_EQ(r.ExitCode, 0) << r.Output;
-    EXPECT_TRUE(Has(r.Output, "is not a file name in the program folder")) << r.Output;
+    EXPECT_TRUE(Has(r.Output, "is not a file name in the program folder")) << c.Decoy << r.Output;
     EXPECT_EQ(test::ReadFile(c.Decoy.string()), decoy) << c.Decoy;
     // The counter went into the fixed file instead.
     EXPECT_TRUE(Has(test::ReadFile((home / "Quillfen.ini").string()), "StartCounting=1"))
@@ -126,11 +129,13 @@ TEST_F(CliSafety, SettingsNamesOutsideTheProgramFolderAreNeverJoined) {
 }
 
 TEST_F(CliSafety, SettingsThatCannotBeWrittenAreAWarningAfterTheOutputs) {
+  fs::remove(home / "Quillfen.ini");
   fs::create_directories(home / "Quillfen.ini");  // a folder where the file should be
   const auto r = Run("convert" + Sources(2, "s") + " --out-dir " + ShellQuote(out.string()) +
                      " --counter 'c_##'");
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_TRUE(Has(r.Output, "2 written, 0 skipped, 0 failed")) << r.Output;
+  // No settings file, so the summary is in the default language: only its counts are read.
+  EXPECT_TRUE(std::regex_search(r.Output, std::regex("\\b2 \\S+, 0 \\S+, 0 \\S+;"))) << r.Output;
   EXPECT_TRUE(
       Has(r.Output, "warning: the counter 2 was not stored, the next run starts again at 0"))
       << r.Output;
@@ -195,11 +200,11 @@ TEST_F(CliSafety, AFifoInABatchIsAnErrorAndTheBatchGoesOn) {
 
 TEST_F(CliSafety, ThePixelLimitComesFromTheSettingsFile) {
   const std::string source = Sources(1, "mp", 1100);  // 1100 x 1100: 1.21 megapixels
-  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nMaxMegapixels=1\n");
+  test::WriteFile((home / "Quillfen.ini").string(), kEnglish + std::string("MaxMegapixels=1\n"));
   auto r = Run("render" + source + " -o " + ShellQuote(dir.File("one.jpg")));
   EXPECT_EQ(r.ExitCode, 1) << r.Output;
   EXPECT_TRUE(Has(r.Output, "more than the limit of 1000000 pixels")) << r.Output;
-  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nMaxMegapixels=2\n");
+  test::WriteFile((home / "Quillfen.ini").string(), kEnglish + std::string("MaxMegapixels=2\n"));
   r = Run("render" + source + " -o " + ShellQuote(dir.File("two.jpg")));
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
 }

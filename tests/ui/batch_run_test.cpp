@@ -72,7 +72,7 @@ TEST_F(BatchRunTest, PreviewShowsExactlyThePixelsTheRunWrites) {
   const QImage preview = FWindow->View()->Image();
   ASSERT_FALSE(preview.isNull());
 
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(FinalMessage(), "Finished\n1 Files(s) converted");
   const TBitmap32 written = Decoded(Target(photo));
@@ -106,7 +106,7 @@ TEST_F(BatchRunTest, PreviewCompositeMatchesTheMergedFinalRender) {
   const QImage composite = FWindow->View()->Image();
   EXPECT_NE(composite, ToQImage(result->View->Bitmap));
 
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   CloseBoxes();
   const TBitmap32 written = Decoded(Target(photo));
@@ -131,7 +131,7 @@ TEST_F(BatchRunTest, RunStopsAtADamagedFileAndKeepsWhatItWrote) {
                                           TestData("corrupt/ianare_corrupted.jpg"),
                                           TestData("exif/Nikon_D70.jpg")};
   Add(files);
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   QMessageBox* error = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (error = OpenBox("errorBox")) != nullptr; }, 5000));
@@ -162,7 +162,7 @@ TEST_F(BatchRunTest, OverwriteQuestionIsAskedInTheWindowAndNoSkipsTheFile) {
       }
   });
   answer.start(20);
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(FinalMessage(), "Finished\n2 Files(s) converted");
   EXPECT_TRUE(question.contains(QString::fromStdString(Target(files[1]))))
@@ -194,7 +194,7 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
     QTest::keyClick(FWindow->ListView(), Qt::Key_Delete);  // refused
     QTest::keyClick(FWindow->ListView(), Qt::Key_Escape);
   });
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   EXPECT_TRUE(lockedDuringRun);
   EXPECT_EQ(FinalMessage(), "Aborted\n1 Files(s) converted");
@@ -214,7 +214,7 @@ TEST_F(BatchRunTest, ClosingDuringARunFinishesTheFileInHandThenCloses) {
   QObject::connect(FWindow->Batch(), &BatchController::FileStarted, FWindow.get(), [&](int index) {
     if (index == 0) FWindow->close();
   });
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitUntil([&] { return FWindow->Batch()->Running(); }, 5000));
   ASSERT_TRUE(WaitForRun());
   ASSERT_TRUE(WaitUntil([&] { return !FWindow->isVisible(); }, 5000));
@@ -233,7 +233,7 @@ TEST_F(BatchRunTest, ViewFollowsTheRunAndKeepsTheLastWrittenPicture) {
   Add(files);
   ClickRow(0);
   ASSERT_TRUE(WaitForPreview());
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   const TBitmap32 last = Decoded(Target(files[2]));
   const QSize lastSize(last.Width(), last.Height());  // 100 x 72, the clicked row is 100 x 68
@@ -250,7 +250,7 @@ TEST_F(BatchRunTest, ViewFollowsTheRunAndKeepsTheLastWrittenPicture) {
 TEST_F(BatchRunTest, EmptyListFinishesWithNoFiles) {
   WriteSettings("[Main]\nLanguage=english\n" + DestinationSection());
   Open();
-  FWindow->ConvertAll();
+  FWindow->StartConversion(FWindow->StoredConvertOptions());
   ASSERT_TRUE(WaitForRun());
   EXPECT_EQ(FinalMessage(), "Finished\n0 Files(s) converted");
   EXPECT_FALSE(fs::exists(Out()));
