@@ -14,6 +14,9 @@ TMessageTable StoredLanguageTexts(const std::string& executable,
   language.LoadFromIni(store);
   TMessageTable texts;
   TranslateMessages(texts, language.Language, store.GetLanguageDir());
+  // The run's own store reads the same file again and reports (and rewrites) a refused
+  // settings file name; this look must not replace it first.
+  store.CloseWithoutWriting();
   return texts;
 }
 

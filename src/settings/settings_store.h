@@ -50,6 +50,9 @@ class TfrmRessource {
   /// End: when the fixed file exists, writes `Setting` into its section Main. Throws Error
   /// when the file cannot be written. Runs once.
   void Close();
+  /// Ends without writing anything: for a store made only to read the settings (the
+  /// command line's help texts) before the run's own store.
+  void CloseWithoutWriting() { FClosed = true; }
 
   const std::string& ProgramFolder() const { return FProgramFolder; }
   std::string GetIniFileName() const { return Join(FSetting); }
