@@ -81,7 +81,7 @@ TEST_F(FileListTest, AllAcceptedExtensionsInAnyCase) {
                           ".PspImage", ".gif", ".webp", ".jpg.bak", ".", ""})
     names.push_back(FHome.File(std::string("x") + ext));
   Add(names);
-  EXPECT_EQ(Captions().size(), 10u);
+  EXPECT_EQ(Captions().size(), 11u);  // all but .gif, .jpg.bak, "." and no extension
 }
 
 TEST_F(FileListTest, ClickShowsTheFirstSelectedRowAndKeyboardMovesRenderNothing) {
