@@ -1,5 +1,8 @@
 #include "cli/cli_session.h"
 
+#include <iostream>
+
+#include "engine/file_ops.h"
 #include "i18n/message_language.h"
 
 namespace quillfen::cli {
@@ -11,6 +14,9 @@ TMessageTable StoredLanguageTexts(const std::string& executable,
   language.LoadFromIni(store);
   TMessageTable texts;
   TranslateMessages(texts, language.Language, store.GetLanguageDir());
+  // The run's own store reads the same file again and reports (and rewrites) a refused
+  // settings file name; this look must not replace it first.
+  store.CloseWithoutWriting();
   return texts;
 }
 
@@ -21,6 +27,12 @@ std::string TerminalText(const TMessageTable& texts, TMessage key) {
 TCliSession::TCliSession(const std::string& executable, const std::vector<std::string>& switches,
                          const TRecipeOptions& recipe)
     : Store(FindProgramFolder(executable), switches) {
+  for (const std::string& warning : Store.Warnings())
+    std::cerr << "quillfen-cli: warning: " << warning << "\n";
+  // What runs that were killed left behind: private temporary folders and half-written
+  // settings files.
+  RemoveStaleTempFolders();
+  RemoveStaleTempFiles(Store.ProgramFolder());
   TOptions language;
   language.LoadFromIni(Store);
   TranslateMessages(Store.Messages(), language.Language, Store.GetLanguageDir());

@@ -2,22 +2,14 @@
 
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/render_command.h"
+#include "cli/stop_signals.h"
 
 namespace quillfen::cli {
 namespace {
-
-std::atomic<bool> gInterrupted{false};
-
-extern "C" void OnInterrupt(int) {
-  gInterrupted = true;
-  std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program
-}
 
 std::string Clock(double seconds) {
   const long s = static_cast<long>(seconds + 0.5);
@@ -41,9 +33,7 @@ TConsoleObserver::TConsoleObserver(TOverwritePolicy policy, std::size_t total,
       FTotal(total),
       FStart(std::chrono::steady_clock::now()) {}
 
-void TConsoleObserver::InstallInterruptHandler() { std::signal(SIGINT, OnInterrupt); }
-
-bool TConsoleObserver::AbortRequested() { return gInterrupted; }
+bool TConsoleObserver::AbortRequested() { return StopSignal() != 0; }
 
 void TConsoleObserver::ShowMessage(const std::string& text) {
   ClearBar();

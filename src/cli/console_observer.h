@@ -1,5 +1,5 @@
 // The command line's side of a batch run: progress on stderr, the overwrite question on a
-// terminal (or a fixed answer), and Ctrl+C as the abort request.
+// terminal (or a fixed answer), and Ctrl+C or SIGTERM as the abort request.
 #pragma once
 
 #include <chrono>
@@ -24,11 +24,8 @@ class TConsoleObserver : public TBatchObserver {
   bool AskOverwrite(const std::string& path, const std::string& question) override;
   void FileStarted(std::size_t index, const std::string& source) override;
   void FileFinished(std::size_t index, const TFileOutcome& outcome) override;
+  /// True once Ctrl+C or SIGTERM came (see stop_signals.h): the files in hand are finished.
   bool AbortRequested() override;
-
-  /// Makes Ctrl+C request an abort (the files in hand are finished); a second Ctrl+C ends
-  /// the program at once.
-  static void InstallInterruptHandler();
 
  private:
   void DrawBar(const std::string& current);

@@ -9,6 +9,7 @@
 #include "cli/console_observer.h"
 #include "cli/render_command.h"
 #include "cli/run_outcome.h"
+#include "cli/stop_signals.h"
 #include "engine/batch_run.h"
 #include "settings/settings_store.h"
 
@@ -110,7 +111,6 @@ int TConvertCommand::Run(const std::string& executable,
                                   : SkipExisting ? TOverwritePolicy::Skip
                                                  : TOverwritePolicy::Ask;
   TConsoleObserver observer(policy, list.Rows().size(), store.Messages());
-  TConsoleObserver::InstallInterruptHandler();
 
   TBatchOptions batch;
   batch.Jobs =
@@ -118,24 +118,39 @@ int TConvertCommand::Run(const std::string& executable,
   batch.StopOnError = false;
   batch.NeverReplaceSources = true;
   batch.DryRun = DryRun;
+  batch.CounterMovesOn = true;
   const TRunReport report =
       RunConversion(list, options, all.Recipe, store.Messages(), observer, batch);
 
   // The counter goes on from where this run left it; nothing else of the one-run flags is kept.
+  // The outputs are written by now, so a settings file that cannot be written is a warning.
+  std::vector<std::string> warnings;
   if (!DryRun && options.Settings().StartCounting != storedCounter) {
-    TIniFile ini(store.GetIniFileName());
-    TConvertSettings stored = LoadConvertSettings(ini);
-    stored.StartCounting = options.Settings().StartCounting;
-    SaveConvertSettings(ini, stored);
+    try {
+      TIniFile ini(store.GetIniFileName());
+      TConvertSettings stored = LoadConvertSettings(ini);
+      stored.StartCounting = options.Settings().StartCounting;
+      SaveConvertSettings(ini, stored);
+    } catch (const std::exception& e) {
+      warnings.push_back("the counter " + std::to_string(options.Settings().StartCounting) +
+                         " was not stored, the next run starts again at " +
+                         std::to_string(storedCounter) + ": " + OneLine(e.what()));
+    }
   }
-  if (DryRun)
-    store.CloseUntouched();
-  else
-    store.Close();
+  try {
+    if (DryRun)
+      store.CloseWithoutWriting();
+    else
+      store.Close();
+  } catch (const std::exception& e) {
+    warnings.push_back(OneLine(e.what()));
+  }
   PrintSummary(report, store.Messages());
   if (DryRun) std::cerr << store.Messages().Text(TMessage::CliDryRun) << "\n";
+  for (const std::string& warning : warnings) std::cerr << "warning: " << warning << "\n";
   WriteReportIfAsked(Report, report);
-  return ExitStatus(report, 0);
+  // An interrupted run ends with the signal's status, whatever its files gave.
+  return ExitStatus(ExitStatus(report, 0));
 }
 
 }  // namespace quillfen::cli

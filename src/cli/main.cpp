@@ -5,6 +5,7 @@
 #include "cli/cli_session.h"
 #include "cli/convert_command.h"
 #include "cli/render_command.h"
+#include "cli/stop_signals.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   cli::TConvertCommand convert;
   convert.AddTo(*app.add_subcommand("convert", text(TMessage::CliHelpConvert)), texts);
 
+  cli::InstallStopSignals();
   try {
     std::reverse(rest.begin(), rest.end());
     app.parse(rest);

@@ -5,6 +5,7 @@
 
 #include "cli/cli_session.h"
 #include "cli/run_outcome.h"
+#include "cli/stop_signals.h"
 #include "engine/batch_run.h"
 #include "image/error.h"
 #include "settings/settings_store.h"
@@ -27,6 +28,8 @@ class TRenderConsole : public TBatchObserver {
     else
       std::cerr << "quillfen-cli: " << f.Source << ": " << OneLine(f.Message) << "\n";
   }
+  // Ctrl+C or SIGTERM ends the run after the file in hand.
+  bool AbortRequested() override { return StopSignal() != 0; }
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -48,9 +51,12 @@ class TRenderNamer : public TTargetNamer {
     if (SameFile(source, target)) throw Error(FMessages.Format(TMessage::CliOwnSource, target));
     if (!FCommand.Overwrite && fs::exists(target))
       throw Error(FMessages.Format(TMessage::CliOutputExists, target));
-    return {target, ""};
+    return {target, "", FCommand.Overwrite};
   }
-  bool ReplaceExisting() const override { return FCommand.Overwrite; }
+  // A file that appeared under the name during the run is an existing output like any other.
+  TNamed Taken(const std::string&, const std::string& taken) override {
+    throw Error(FMessages.Format(TMessage::CliOutputExists, taken));
+  }
 
  private:
   const TRenderCommand& FCommand;
@@ -104,9 +110,15 @@ int TRenderCommand::Run(const std::string& executable,
   batch.StopOnError = false;
   const TRunReport report =
       ConvertFiles(Files, namer, session.All.Recipe, store.Messages(), console, batch);
-  store.Close();
+  try {
+    store.Close();
+  } catch (const std::exception& e) {
+    // The pictures are written; only the remembered settings file choice is lost.
+    std::cerr << "quillfen-cli: warning: " << OneLine(e.what()) << "\n";
+  }
   WriteReportIfAsked(Report, report);
-  return ExitStatus(report, Files.size());
+  // An interrupted run ends with the signal's status, whatever its files gave.
+  return ExitStatus(ExitStatus(report, Files.size()));
 }
 
 }  // namespace quillfen::cli

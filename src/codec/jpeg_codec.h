@@ -46,10 +46,13 @@ enum class TJpegCodec { Library, Internal };
 /// read as Y, Cb, Cr, alpha and premultiplied (colour * alpha + 1) div 256.
 /// Target is replaced only after a complete decode and keeps its drawing properties.
 /// Throws Error for a missing file ("<file>\rdoes not exist"), a wrong extension
-/// ("<file>\ris not a JPEG file") or a picture above kMaxPixels (refused before its memory is
-/// taken); EIJLError for a codec failure: stage "reading parameters of" for an unreadable or
-/// non-JPEG file, "reading" for damaged picture data, a truncated file included.
-void LoadJpegFile(TBitmap32& Target, const std::string& FileName);
+/// ("<file>\ris not a JPEG file"; also a folder, FIFO or device, which is never opened), a
+/// picture above `maxPixels` or a file too short for the picture its header announces (both
+/// refused before its memory is taken); EIJLError for a codec failure: stage "reading
+/// parameters of" for an unreadable or non-JPEG file, "reading" for damaged picture data, a
+/// truncated file included.
+void LoadJpegFile(TBitmap32& Target, const std::string& FileName,
+                  std::int64_t maxPixels = kDefaultPixelLimit);
 
 /// Encodes Source at Quality (1..100; 0 counts as 1) with the library codec's settings into
 /// the file FileName, created or replaced. Alpha is ignored. Throws Error("No image to save")
@@ -74,7 +77,8 @@ TJpegBytes EncodeJpeg(const TBitmap32& Source, int Quality, TJpegCodec Codec);
 /// alpha 255 (four-component data are taken as CMYK, turned into RGB as ImageMagick does).
 /// `name` only appears in messages. Target is replaced only after a complete decode. Throws
 /// as LoadJpegFile (stages "reading parameters of" and "reading").
-void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name);
+void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                     std::int64_t maxPixels = kMaxPixels);
 
 /// For a CMYK (or YCCK) JPEG with Adobe's marker: the ink values as stored, inverted as
 /// Adobe writes them (255 = no ink), four bytes a pixel in C, M, Y, K order in place of the

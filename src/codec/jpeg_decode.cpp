@@ -104,11 +104,19 @@ void ApplyPixelFix(TBitmap32& image, TPixelFix fix) {
 // Sizes `scratch` for the picture announced in the header, refusing oversized pictures
 // before any pixel memory is taken.
 void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const std::string& name,
-                std::int64_t maxPixels) {
+                std::int64_t maxPixels, std::size_t fileBytes) {
   const std::int64_t width = info.image_width;
   const std::int64_t height = info.image_height;
   try {
     CheckPictureSize(width, height, maxPixels);
+    // Huffman coding spends at least one bit on every 8 x 8 block of the first component, so
+    // a file shorter than that ends before its picture does: refused before the memory for
+    // a picture it cannot hold is taken. (Arithmetic coding has no such floor.)
+    const std::uint64_t blocks =
+        static_cast<std::uint64_t>((width + 7) / 8) * static_cast<std::uint64_t>((height + 7) / 8);
+    if (!info.arith_code && fileBytes < blocks / 8)
+      throw Error("The file ends before its picture of " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels does");
     scratch.SetSize(static_cast<int>(width), static_cast<int>(height));
   } catch (const std::bad_alloc&) {
     throw Error(name + "\rNot enough memory for a picture of " + std::to_string(width) + " x " +
@@ -149,7 +157,7 @@ void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string
 
   const TPixelFix fix = ChooseOutput(info, decoder);
   TBitmap32 scratch;
-  MakeRaster(scratch, info, name, maxPixels);
+  MakeRaster(scratch, info, name, maxPixels, data.size());
 
   TPixelJob pixels{&info, reinterpret_cast<std::uint8_t*>(scratch.Bits()),
                    static_cast<std::size_t>(scratch.Width()) * 4, info.image_width,
@@ -163,9 +171,9 @@ void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string
 
 }  // namespace jpeg
 
-void LoadJpegFile(TBitmap32& Target, const std::string& FileName) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(FileName, ec)) throw Error(FileName + "\rdoes not exist");
+void LoadJpegFile(TBitmap32& Target, const std::string& FileName, std::int64_t maxPixels) {
+  if (const std::string why = NotARegularFile(FileName); !why.empty())
+    throw Error(FileName + "\r" + why);
   const std::string extension = ExtensionOf(FileName);
   if (!SameTextAscii(extension, ".jpg") && !SameTextAscii(extension, ".jpeg"))
     throw Error(FileName + "\ris not a JPEG file");
@@ -176,11 +184,12 @@ void LoadJpegFile(TBitmap32& Target, const std::string& FileName) {
     throw EIJLError(kStageParams, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);
   }
-  jpeg::DecodeJpegData(Target, data, FileName, jpeg::TDecoder::Library, kMaxPixels);
+  jpeg::DecodeJpegData(Target, data, FileName, jpeg::TDecoder::Library, maxPixels);
 }
 
-void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name) {
-  jpeg::DecodeJpegData(Target, data, name, jpeg::TDecoder::Internal, kMaxPixels);
+void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                     std::int64_t maxPixels) {
+  jpeg::DecodeJpegData(Target, data, name, jpeg::TDecoder::Internal, maxPixels);
 }
 
 bool DecodeAdobeCmykInks(TBitmap32& Target, const TJpegBytes& data, const std::string& name) {
@@ -193,7 +202,8 @@ bool DecodeAdobeCmykInks(TBitmap32& Target, const TJpegBytes& data, const std::s
   if (info.num_components != 4 || !info.saw_Adobe_marker) return false;
   info.out_color_space = JCS_CMYK;
   TBitmap32 scratch;
-  MakeRaster(scratch, info, name, kMaxPixels);
+  // The same file was decoded under the recipe's pixel limit just before.
+  MakeRaster(scratch, info, name, kMaxPixels, data.size());
   TPixelJob pixels{&info, reinterpret_cast<std::uint8_t*>(scratch.Bits()),
                    static_cast<std::size_t>(scratch.Width()) * 4, info.image_width,
                    info.image_height};

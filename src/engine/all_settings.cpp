@@ -1,5 +1,7 @@
 #include "engine/all_settings.h"
 
+#include <algorithm>
+
 #include "settings/main_settings.h"
 
 namespace quillfen {
@@ -11,6 +13,9 @@ constexpr const char* kPlaceSection = "MainFormPos";
 
 void LoadMainSettings(const TIniFile& ini, TAllSettings& settings) {
   settings.Recipe.Render = LoadRenderSettings(ini, settings.Recipe.Render);
+  TRenderSettings& render = settings.Recipe.Render;
+  render.MaxMegapixels = std::clamp(ini.ReadInteger("Main", "MaxMegapixels", render.MaxMegapixels),
+                                    1, static_cast<int>(kMaxPixels / 1'000'000));
   TMainPlace& p = settings.MainPlace;
   p.Width = ini.ReadInteger(kPlaceSection, "Width", p.Width);
   p.Height = ini.ReadInteger(kPlaceSection, "Height", p.Height);

@@ -1,9 +1,12 @@
 #include "engine/batch_run.h"
 
+#include <malloc.h>
+
 #include <exception>
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <set>
 
 #include "engine/file_ops.h"
 #include "engine/render_ahead.h"
@@ -51,20 +54,37 @@ std::string MessageOf(const std::exception& e) {
   return e.what();
 }
 
-// Writes the rendered JPEG to its target, creating missing folders. A failure is the file's
-// outcome, never an exception.
-void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TFileOutcome& outcome,
-                 bool dryRun) {
+// Writes the rendered JPEG to its target, creating missing folders. The target is replaced
+// only when the namer allowed it at naming time; a file that appeared under the name since is
+// handed back to the namer as a name taken at that moment (a counter name moves on, another
+// name gets the question or is skipped). A dry run writes nothing and reports the file as it
+// would be written. A failure is the file's outcome, never an exception.
+void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd& frontEnd,
+                 TTargetNamer::TNamed named, TFileOutcome& outcome, bool dryRun) {
   if (dryRun) {
     outcome.Kind = TKind::Written;
     outcome.OutputBytes = static_cast<std::int64_t>(file.Jpeg.size());
     return;
   }
-  std::error_code ec;
-  const fs::path folder = fs::path(outcome.Target).parent_path();
-  if (!folder.empty()) fs::create_directories(folder, ec);
   try {
-    WriteFileAtomically(outcome.Target, file.Jpeg, namer.ReplaceExisting());
+    for (;;) {
+      outcome.Target = named.Target;
+      std::error_code ec;
+      const fs::path folder = fs::path(named.Target).parent_path();
+      if (!folder.empty()) fs::create_directories(folder, ec);
+      try {
+        WriteFileAtomically(named.Target, file.Jpeg, named.MayReplace);
+        break;
+      } catch (const ETargetExists&) {
+        std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
+        named = namer.Taken(outcome.Source, named.Target);
+      }
+      if (named.Target.empty()) {
+        outcome.Kind = TKind::Skipped;
+        outcome.Message = named.SkipReason;
+        return;
+      }
+    }
   } catch (const std::exception& e) {
     outcome.Kind = TKind::Failed;
     outcome.Message = MessageOf(e);
@@ -86,6 +106,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
   outcome.SourceWidth = file.SourceWidth;
   outcome.SourceHeight = file.SourceHeight;
   outcome.Milliseconds = file.Milliseconds;
+  TTargetNamer::TNamed named;
   try {
     if (file.Error) std::rethrow_exception(file.Error);
     if (!file.Loaded) {
@@ -105,7 +126,6 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.LimitBytes = file.LimitBytes;
     outcome.OverLimit = file.OverLimit;
     outcome.ExifKept = file.ExifKept;
-    TTargetNamer::TNamed named;
     {
       std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
       named = namer.Name(source);
@@ -122,7 +142,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.Message = MessageOf(e);
     return outcome;
   }
-  WriteTarget(file, namer, outcome, batch.DryRun);
+  WriteTarget(file, namer, frontEnd, named, outcome, batch.DryRun);
   if (outcome.Kind != TKind::Written) outcome.OverLimit = false;
   return outcome;
 }
@@ -150,6 +170,18 @@ class TListObserver : public TBatchObserver {
   TBatchObserver& FInner;
 };
 
+// Temporary files that killed runs left in the folders this run writes to are removed
+// before it starts. The names come from a copy of the naming object, so the counter of the
+// run itself does not move.
+void RemoveStaleTempsOfTargets(const std::vector<std::string>& sources,
+                               const TConvertOptions& options) {
+  TConvertOptions probe = options;
+  std::set<std::string> folders;
+  for (const std::string& source : sources)
+    folders.insert(fs::path(probe.AssignTargetFileName(source)).parent_path().string());
+  for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
+}
+
 }  // namespace
 
 std::string TFileOutcome::ResultText() const {
@@ -176,6 +208,9 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
       report.Failed += outcome.Kind == TKind::Failed;
       report.OverLimit += outcome.OverLimit;
       report.Files.push_back(outcome);
+      // Picture buffers are unmapped when freed; this returns what the codecs and the smaller
+      // buffers left in the heap, so a long run's memory stays flat.
+      ::malloc_trim(0);
       if (frontEnd.Finished(i, outcome)) {
         report.Aborted = true;
         break;
@@ -192,8 +227,10 @@ TRunReport RunConversion(TFileList& list, TConvertOptions& options, const TRende
                          const TBatchOptions& batch) {
   std::vector<std::string> sources;
   for (const TListRow& row : list.Rows()) sources.push_back(row.Caption);
+  RemoveStaleTempsOfTargets(sources, options);
   TListObserver listObserver(list, observer);
-  TConvertNamer namer(options, listObserver, messages, batch.NeverReplaceSources);
+  TConvertNamer namer(options, listObserver, messages, batch.NeverReplaceSources,
+                      batch.CounterMovesOn);
   return ConvertFiles(sources, namer, recipe, messages, listObserver, batch);
 }
 

@@ -82,6 +82,11 @@ struct TBatchOptions {
   /// Render and name every file as a real run does, but write nothing: the outcomes say
   /// what the run would do.
   bool DryRun = false;
+  /// A counter name that exists when it is given, and is not to be replaced, takes the next
+  /// free number instead of leaving the file out (an unattended run: another run may be
+  /// writing into the same folder). A counter name taken between its naming and its write
+  /// always moves on.
+  bool CounterMovesOn = false;
 };
 
 /// Converts `sources` in order: loads and renders each (up to `batch.Jobs` at once), then, in

@@ -41,11 +41,9 @@ TSize FitSize(int SrcW, int SrcH, int MaxW, int MaxH) {
 }
 
 std::int64_t FileSizeOf(const std::string& Path) {
-  const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  // Looked at without opening: opening a FIFO would wait for a writer.
   struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
+  const bool ok = ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   return ok ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 

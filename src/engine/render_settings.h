@@ -29,6 +29,9 @@ struct TRenderSettings {
   /// the render, the frame and the JPEG see an opaque picture. Its alpha is ignored.
   TColor32 Background = 0xFFFFFFFF;
   TColourMode Colours = TColourMode::Srgb;  ///< what becomes of a source's colour profile
+  /// Sources whose header announces more pixels are refused before they are decoded. Read
+  /// from key MaxMegapixels of section Main (only read: users raise it by hand).
+  int MaxMegapixels = static_cast<int>(kDefaultPixelLimit / 1'000'000);
 };
 
 }  // namespace quillfen

@@ -13,15 +13,21 @@
 namespace quillfen {
 namespace {
 
+// The pixel limit of the recipe: a header announcing more is refused before decoding.
+TDecodeOptions DecodeOptionsOf(const TRenderSettings& recipe) {
+  return TDecodeOptions{std::int64_t{recipe.MaxMegapixels} * 1'000'000};
+}
+
 // A JPEG file through the chosen codec, with its profile read from the file's head. In sRGB
 // mode a CMYK file whose profile is a CMYK one converts its inks through that profile instead
 // of the codec's plain CMYK formula.
 TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
                            const TRenderSettings& recipe) {
+  const TDecodeOptions decode = DecodeOptionsOf(recipe);
   if (recipe.InternalJPG)
-    LoadPicture(path, picture);
+    LoadPicture(path, picture, decode);
   else
-    LoadJpegFile(picture, path);
+    LoadJpegFile(picture, path, decode.MaxPixels);
   if (recipe.Colours == TColourMode::Drop) return {};
   TPictureBytes bytes;
   if (ReadWholeFile(path, bytes) != 0) return {};
@@ -38,8 +44,9 @@ TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
 
 // A HEIF, WebP or JPEG XL file: its EXIF block comes from the container, and a picture its
 // decoder has turned already must not be turned again by the EXIF Orientation.
-void LoadContainerPicture(TSourcePicture& source, TPictureInfo& info) {
-  LoadPicture(source.Path, source.Picture, {}, info);
+void LoadContainerPicture(TSourcePicture& source, TPictureInfo& info,
+                          const TDecodeOptions& decode) {
+  LoadPicture(source.Path, source.Picture, decode, info);
   source.HasExif = source.Exif.ReadExifBlock(info.Exif, source.Path);
   if (info.Oriented)
     MarkExifUpright(source.Exif);
@@ -63,10 +70,10 @@ TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages
     info.IccProfile = LoadJpegSource(source.Picture, path, recipe);
     ApplyExifOrientation(source.Picture, source.Exif);
   } else if (format && IsContainerFormat(*format)) {
-    LoadContainerPicture(source, info);
+    LoadContainerPicture(source, info, DecodeOptionsOf(recipe));
     FlattenOnto(source.Picture, recipe.Background);
   } else if (format && *format != TPictureFormat::Jpeg) {
-    LoadPicture(path, source.Picture, {}, info);
+    LoadPicture(path, source.Picture, DecodeOptionsOf(recipe), info);
     // Everything after loading sees an opaque picture: transparent parts take the background
     // colour instead of whatever colour the file keeps under them. Opaque pictures pass
     // unchanged.

@@ -17,16 +17,21 @@ class TTargetNamer {
  public:
   virtual ~TTargetNamer() = default;
 
-  /// The path to write, or an empty Target with the reason the file is skipped.
+  /// The path to write, or an empty Target with the reason the file is skipped. MayReplace
+  /// says whether the write may replace a file at Target: only when the user allowed it at
+  /// naming time, so a file that appears under the name later is never replaced by surprise.
   struct TNamed {
     std::string Target;
     std::string SkipReason;
+    bool MayReplace = false;
   };
   /// Names the file rendered from `source`. May ask the user; throws Error for a file that
   /// cannot be named, which is that file's error.
   virtual TNamed Name(const std::string& source) = 0;
-  /// Whether the write may replace a file at the target (the namer has agreed to it).
-  virtual bool ReplaceExisting() const { return true; }
+  /// `taken` was free (or not to be replaced) when it was given, but a file lies there now:
+  /// another name to try, or an empty Target with the reason the file is skipped. Called in
+  /// list order like Name. By default the file is skipped.
+  virtual TNamed Taken(const std::string& source, const std::string& taken);
   /// After `target` has been written completely.
   virtual void Written(const std::string& /*source*/, const std::string& /*target*/) {}
 };
@@ -37,9 +42,15 @@ class TConvertNamer : public TTargetNamer {
  public:
   /// With `neverReplaceSources` a target that is the source itself is skipped without a
   /// question (an unattended "yes to all" must not compress the originals in place).
+  /// With `counterMovesOn` a counter name that exists when it is given and is not to be
+  /// replaced takes the next free number instead of leaving the file out (an unattended run:
+  /// another run may be writing into the same folder).
   TConvertNamer(TConvertOptions& options, TFrontEnd& frontEnd, const TMessageTable& messages,
-                bool neverReplaceSources);
+                bool neverReplaceSources, bool counterMovesOn = false);
   TNamed Name(const std::string& source) override;
+  /// A counter name moves on to the next free number, so that two runs into one folder both
+  /// keep every file; any other name gets the overwrite question (or is skipped).
+  TNamed Taken(const std::string& source, const std::string& taken) override;
   void Written(const std::string& source, const std::string& target) override;
 
  private:
@@ -47,6 +58,7 @@ class TConvertNamer : public TTargetNamer {
   TFrontEnd& FFrontEnd;
   const TMessageTable& FMessages;
   bool FNeverReplaceSources;
+  bool FCounterMovesOn;
 };
 
 }  // namespace quillfen

@@ -18,11 +18,11 @@ using TByteSpan = std::span<const std::uint8_t>;
 
 /// The name used in messages and the limits of one decode.
 struct TDecodeContext {
-  explicit TDecodeContext(std::string name, std::int64_t maxPixels = kMaxPixels)
+  explicit TDecodeContext(std::string name, std::int64_t maxPixels = kDefaultPixelLimit)
       : Name(std::move(name)), MaxPixels(maxPixels) {}
 
   std::string Name;
-  std::int64_t MaxPixels = kMaxPixels;
+  std::int64_t MaxPixels = kDefaultPixelLimit;
   /// Where a decoder reports the profile, EXIF block and orientation it found.
   mutable TPictureInfo Info;
 };

@@ -24,7 +24,7 @@ TBitmap32 DecodeJpeg(TByteSpan data, const TDecodeContext& context) {
   const formats::TPictureSize size = formats::ProbeJpegSize(data, context);
   formats::CheckDecodeSize(context, size.Width, size.Height);
   TBitmap32 picture;
-  DecodeJpegBytes(picture, TJpegBytes(data.begin(), data.end()), context.Name);
+  DecodeJpegBytes(picture, TJpegBytes(data.begin(), data.end()), context.Name, context.MaxPixels);
   context.Info.IccProfile = ReadJpegIccProfile(data);
   return picture;
 }
@@ -82,6 +82,8 @@ std::string UpperAscii(std::string text) {
 }
 
 TPictureBytes ReadPictureFile(const std::string& path) {
+  if (const std::string why = NotARegularFile(path); !why.empty())
+    throw Error("Cannot read picture " + path + ": it " + why);
   TPictureBytes bytes;
   if (const int error = ReadWholeFile(path, bytes); error != 0)
     throw Error("Cannot read picture " + path + ": " + std::strerror(error));

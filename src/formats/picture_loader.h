@@ -32,7 +32,7 @@ using TPictureBytes = std::vector<std::uint8_t>;
 /// Settings of one decode.
 struct TDecodeOptions {
   /// A header announcing more pixels than this is refused before any large allocation.
-  std::int64_t MaxPixels = kMaxPixels;
+  std::int64_t MaxPixels = kDefaultPixelLimit;
 };
 
 /// What a decode found besides the pixels.

@@ -4,6 +4,7 @@
 // alone: the samples are delivered as stored. Alpha is straight, as PNG stores it.
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstring>
@@ -24,6 +25,7 @@ struct TPngSource {
   std::size_t Size;
   std::size_t Position;
   char Message[256];
+  char Warning[256];  // the first warning: libpng explains a refused header in one
 };
 
 void PngError(png_structp png, png_const_charp message) {
@@ -32,7 +34,11 @@ void PngError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+void PngWarning(png_structp png, png_const_charp message) {
+  auto* source = static_cast<TPngSource*>(png_get_error_ptr(png));
+  if (source->Warning[0] == '\0')
+    std::snprintf(source->Warning, sizeof source->Warning, "%s", message);
+}
 
 void PngRead(png_structp png, png_bytep out, png_size_t count) {
   auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
@@ -60,11 +66,18 @@ class TPngReader {
   png_infop FInfo = nullptr;
 };
 
-// Reads the header and sets up the conversion to 8-bit BGRA. libpng reports errors by
-// longjmp to here, so nothing in this function needs a destructor.
-bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height) {
+// Reads the chunks up to the first picture data. libpng reports errors by longjmp to here,
+// so nothing in this function needs a destructor.
+bool ReadHeader(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
+  return true;
+}
+
+// Sets up the conversion to 8-bit BGRA; libpng allocates its row buffers here, so the
+// picture size must have been checked before. Same longjmp rule as ReadHeader.
+bool SetUpRows(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
   const int colorType = png_get_color_type(png, info);
   png_set_expand(png);
   png_set_scale_16(png);
@@ -78,8 +91,6 @@ bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != png_get_image_width(png, info) * 4u)
     png_error(png, "unexpected row layout");
-  *width = png_get_image_width(png, info);
-  *height = png_get_image_height(png, info);
   return true;
 }
 
@@ -96,15 +107,23 @@ bool ReadPixels(png_structp png, png_bytepp rows) {
 TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context) {
   if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
     throw DecodeError(context, "not a PNG file");
-  TPngSource source{data.data(), data.size(), 0, {}};
+  TPngSource source{data.data(), data.size(), 0, {}, {}};
   TPngReader reader(source);
   if (!reader.Valid()) throw DecodeError(context, "out of memory");
   png_set_read_fn(reader.Png(), &source, PngRead);
-  png_set_user_limits(reader.Png(), 0x7FFFFFFF, 0x7FFFFFFF);
+  // libpng refuses a side above the limit in the header itself; the area is checked below,
+  // both before libpng sets up its rows.
+  const auto side = static_cast<png_uint_32>(std::min<std::int64_t>(context.MaxPixels, 0x7FFFFFFF));
+  png_set_user_limits(reader.Png(), side, side);
 
-  png_uint_32 width = 0, height = 0;
-  if (!ReadHeader(reader.Png(), reader.Info(), &width, &height))
+  if (!ReadHeader(reader.Png(), reader.Info())) {
+    if (std::strstr(source.Warning, "exceeds user limit") != nullptr)
+      throw DecodeError(context, "the picture is too large: a side of more than " +
+                                     std::to_string(side) + " pixels");
     throw DecodeError(context, source.Message);
+  }
+  const png_uint_32 width = png_get_image_width(reader.Png(), reader.Info());
+  const png_uint_32 height = png_get_image_height(reader.Png(), reader.Info());
   CheckDecodeSize(context, width, height);
   png_charp profileName = nullptr;
   int compression = 0;
@@ -114,6 +133,7 @@ TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context) {
                    &profileLength) != 0 &&
       profile)
     context.Info.IccProfile.assign(profile, profile + profileLength);
+  if (!SetUpRows(reader.Png(), reader.Info())) throw DecodeError(context, source.Message);
 
   TBitmap32 picture(static_cast<int>(width), static_cast<int>(height));
   std::vector<png_bytep> rows(height);

@@ -26,10 +26,14 @@ enum class TDrawMode { Opaque, Blend };
 /// How a blended image combines with what lies below (see blend.h).
 enum class TCombineMode { Blend, Merge };
 
-/// The largest picture any part of the program allocates, in pixels. Decoders refuse a
-/// header announcing more before allocating anything; 250 megapixels leaves room for
-/// 200-megapixel panoramas while keeping one image under a gigabyte.
-constexpr std::int64_t kMaxPixels = 250'000'000;
+/// The largest picture any part of the program allocates, in pixels (4 GB for one image):
+/// the ceiling for a raised decode limit.
+constexpr std::int64_t kMaxPixels = 1'000'000'000;
+
+/// The decode limit unless the user raises it: a header announcing more pixels is refused
+/// before anything that grows with it is allocated. The largest phone and camera pictures
+/// are 200 megapixels (16320 x 12240 is 199.8 million pixels), so no real photo meets it.
+constexpr std::int64_t kDefaultPixelLimit = 200'000'000;
 
 /// A picture of Width() x Height() pixels, rows top to bottom without gaps; pixel (x, y) is
 /// element y * Width() + x. An image with width or height 0 is empty. Plain value type:

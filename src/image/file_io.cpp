@@ -1,12 +1,15 @@
 #include "image/file_io.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
 
 namespace quillfen {
 namespace {
@@ -43,12 +46,23 @@ int TFileHandle::Close() {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+std::string NotARegularFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? "does not exist" : std::string(std::strerror(errno));
+  if (S_ISREG(info.st_mode)) return {};
+  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  return "is not a regular file (a pipe, socket or device)";
+}
+
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
-  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a FIFO or a device does not wait for a writer; a regular
+  // file reads the same either way.
+  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!file.Valid()) return errno;
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
   if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return EFBIG;
   try {
     out.resize(static_cast<std::size_t>(info.st_size));
@@ -69,13 +83,55 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::
   return 0;
 }
 
+std::string TempFileTemplate(const std::string& folder, const char* suffix) {
+  return folder + kTempFilePrefix + std::to_string(::getpid()) + "-XXXXXX" + suffix;
+}
+
+bool IsTempFileName(const std::string& name, long* pid) {
+  const std::size_t prefix = std::char_traits<char>::length(kTempFilePrefix);
+  if (name.compare(0, prefix, kTempFilePrefix) != 0) return false;
+  const std::size_t dash = name.find('-', prefix);
+  if (dash == std::string::npos || dash == prefix || dash - prefix > 10) return false;
+  long value = 0;
+  for (std::size_t i = prefix; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + (name[i] - '0');
+  }
+  // Six random characters and then a suffix that starts with a dot.
+  if (name.size() < dash + 8 || name[dash + 7] != '.') return false;
+  if (pid) *pid = value;
+  return true;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // The file system cannot rename without replacing: a hard link refuses an existing name
+  // just as well.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  // No hard links either (FAT, some network shares): claim the name with an empty file of
+  // our own and replace only that one.
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  ::close(fd);
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlink(to.c_str());
+  return error;
+}
+
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
                        bool replace) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string partName = folder + "." + name + ".part-XXXXXX";
-  const int fd = ::mkstemp(partName.data());
+  // The temporary name does not grow with the target's, so every name the file system
+  // allows as a target can be written.
+  std::string partName = TempFileTemplate(folder, ".part");
+  const int fd = ::mkstemps(partName.data(), 5);
   if (fd < 0) return errno;
   TFileHandle file(fd);
   int result = ::fchmod(file.Get(), NewFileMode()) == 0 ? 0 : errno;
@@ -83,12 +139,10 @@ int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::s
   const int closeResult = file.Close();
   if (result == 0) result = closeResult;
   if (result == 0) {
-    // link() refuses an existing name, so "keep what is there" also holds against a file
-    // that appeared a moment ago.
-    const int rc =
-        replace ? ::rename(partName.c_str(), path.c_str()) : ::link(partName.c_str(), path.c_str());
-    if (rc != 0) result = errno;
-    if (rc == 0 && !replace) ::unlink(partName.c_str());
+    if (replace)
+      result = ::rename(partName.c_str(), path.c_str()) == 0 ? 0 : errno;
+    else
+      result = RenameNoReplace(partName, path);
   }
   if (result != 0) ::unlink(partName.c_str());
   return result;

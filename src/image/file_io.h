@@ -28,15 +28,39 @@ class TFileHandle {
 /// Files above this size are not read whole (no picture of this program comes near it).
 constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{1} << 31;
 
-/// Reads the whole regular file `path` into `out`. Returns 0 or an errno value: EISDIR for
-/// anything but a regular file, EFBIG above `maxBytes`.
+/// Why `path` cannot be read as a picture file without opening it: "does not exist", "is a
+/// folder, not a file", "is not a regular file (a pipe, socket or device)" or another
+/// reason; empty for a regular file (following links).
+std::string NotARegularFile(const std::string& path);
+
+/// Reads the whole regular file `path` into `out`, never waiting on a FIFO or device.
+/// Returns 0 or an errno value: EISDIR for a folder, ENODEV for anything else that is not a
+/// regular file, EFBIG above `maxBytes`.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
                   std::uint64_t maxBytes = kMaxWholeFileBytes);
 
+/// Temporary files of this program start with this and carry the process id, so that the
+/// files of a process that died can be told apart and removed: ".qf-1234-a8Xk2z.part".
+constexpr const char* kTempFilePrefix = ".qf-";
+
+/// A mkstemps() template for a temporary file in `folder` (empty, or ending in "/"): the
+/// prefix, this process's id, six X and `suffix` (which starts with a dot).
+std::string TempFileTemplate(const std::string& folder, const char* suffix);
+
+/// True when `name` (a bare file name) is one of TempFileTemplate's; sets `pid` to the id of
+/// the process that made it.
+bool IsTempFileName(const std::string& name, long* pid = nullptr);
+
+/// Gives `from` the name `to` unless something already has that name: then EEXIST and
+/// nothing changes. Uses renameat2(RENAME_NOREPLACE), falling back to link and unlink on
+/// file systems without it. Returns 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
 /// Writes `size` bytes to a new file beside `path` and then gives it the name `path`, so
 /// that a failure never leaves a partial file under that name: on failure the new file is
-/// removed and `path` is untouched. With `replace` false an existing `path` is kept and the
-/// result is EEXIST. Returns 0 or an errno value.
+/// removed and `path` is untouched. With `replace` false an existing `path` is kept, also
+/// one that appeared while the file was written, and the result is EEXIST. Returns 0 or an
+/// errno value.
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
                        bool replace = true);
 

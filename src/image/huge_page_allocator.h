@@ -2,11 +2,14 @@
 // offered to the kernel as transparent huge pages. Touching a fresh 80 MB picture then costs
 // a few dozen page faults instead of twenty thousand, which on a virtual machine is most of
 // the time a decode or a resample of a large photo takes. Smaller blocks use plain new.
+// Large blocks are mapped from the kernel and unmapped when freed, so a long batch hands
+// every picture's memory back instead of leaving it to grow the heap.
 #pragma once
 
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -23,12 +26,21 @@ class THugePageAllocator {
   THugePageAllocator(const THugePageAllocator<U>&) noexcept {}
 
   T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHugePage) throw std::bad_array_new_length();
     const std::size_t bytes = n * sizeof(T);
     if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) throw std::bad_alloc();
+    const std::size_t rounded = Rounded(bytes);
+    // One huge page more than needed, then the unaligned head and the tail given back.
+    void* mapped = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + rounded + kHugePage;
+    if (end > aligned + rounded)
+      ::munmap(reinterpret_cast<void*>(aligned + rounded), end - aligned - rounded);
+    void* p = reinterpret_cast<void*>(aligned);
     ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages all still works
     return static_cast<T*>(p);
   }
@@ -37,12 +49,17 @@ class THugePageAllocator {
     if (n * sizeof(T) < kHugePage)
       ::operator delete(p);
     else
-      std::free(p);
+      ::munmap(p, Rounded(n * sizeof(T)));
   }
 
   template <class U>
   bool operator==(const THugePageAllocator<U>&) const noexcept {
     return true;
+  }
+
+ private:
+  static std::size_t Rounded(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
   }
 };
 

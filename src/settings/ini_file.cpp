@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "image/error.h"
+#include "image/file_io.h"
 
 namespace quillfen {
 namespace {
@@ -286,8 +287,10 @@ void TIniFile::Save() const {
   };
   std::error_code ec;
   fs::create_directories(folder, ec);
-  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(tmpl.data());
+  // A short temporary name that carries the process id, so that one left by a killed
+  // process is recognised and removed at the next start.
+  std::string tmpl = TempFileTemplate(folder.string() + "/", ".part");
+  const int fd = mkstemps(tmpl.data(), 5);
   if (fd < 0) fail(std::strerror(errno));
   std::string content;
   for (const Line& line : FLines) content += line.text + FLineEnd;

@@ -33,6 +33,11 @@ bool IsSwitchName(const std::string& arg, std::size_t end) {
 
 }  // namespace
 
+bool IsSettingsFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 std::string FindProgramFolder(const std::string& executable) {
   if (std::string home = Env("QUILLFEN_HOME"); !home.empty()) return home;
   if (!executable.empty()) {
@@ -88,9 +93,20 @@ void TfrmRessource::Close() {
   TIniFile(GetMainIniFileName()).WriteString("Main", "Setting", FSetting);
 }
 
-bool TfrmRessource::ExistsInProgramFolder(const std::string& name) const {
+bool TfrmRessource::ExistsInProgramFolder(const std::string& name) {
+  if (!IsSettingsFileName(name)) {
+    // A path would put the active file, which every run writes to, outside this folder.
+    FWarnings.push_back("The settings file name \"" + name +
+                        "\" is not a file name in the program folder; \"" + kFixedFileName +
+                        "\" is used");
+    return false;
+  }
   std::error_code ec;
-  return !name.empty() && fs::is_regular_file(Join(name), ec);
+  return fs::is_regular_file(Join(name), ec);
+}
+
+void TfrmRessource::SetSetting(std::string setting) {
+  if (IsSettingsFileName(setting)) FSetting = std::move(setting);
 }
 
 std::string TfrmRessource::GetLanguageDir() const {

@@ -14,6 +14,11 @@ namespace quillfen {
 /// $XDG_CONFIG_HOME/quillfen (default ~/.config/quillfen). `executable` may be empty.
 std::string FindProgramFolder(const std::string& executable);
 
+/// True for a name that stays inside the program folder when joined to it: not empty, no
+/// "/", not "." or "..". `Setting` and "/Ini" take only such names; anything else counts as
+/// a file that does not exist.
+bool IsSettingsFileName(const std::string& name);
+
 /// The command line split into its two kinds of argument, each in command-line order.
 struct TCommandLine {
   /// Arguments of the form "/Name=value", unchanged.
@@ -34,7 +39,8 @@ class TfrmRessource {
   static constexpr const char* kFixedFileName = "Quillfen.ini";
 
   /// Start-up: reads the active file's name from the fixed file, then the "/Ini" switch,
-  /// each falling back to "Quillfen.ini" when it names no existing file.
+  /// each falling back to "Quillfen.ini" when it names no existing file or is not a plain
+  /// file name (IsSettingsFileName; such a name also leaves a warning).
   TfrmRessource(std::string programFolder, const std::vector<std::string>& args);
   /// Runs Close() when it has not run, swallowing its error.
   ~TfrmRessource();
@@ -44,8 +50,10 @@ class TfrmRessource {
   /// End: when the fixed file exists, writes `Setting` into its section Main. Throws Error
   /// when the file cannot be written. Runs once.
   void Close();
-  /// End without writing anything: the run changed nothing (a dry run).
-  void CloseUntouched() { FClosed = true; }
+  /// Ends without writing anything: for a store made only to read the settings (the
+  /// command line's help texts) before the run's own store, or a run that changed nothing
+  /// (a dry run).
+  void CloseWithoutWriting() { FClosed = true; }
 
   const std::string& ProgramFolder() const { return FProgramFolder; }
   std::string GetIniFileName() const { return Join(FSetting); }
@@ -58,7 +66,11 @@ class TfrmRessource {
   const std::vector<std::string>& Switches() const { return FSwitches; }
 
   const std::string& Setting() const { return FSetting; }
-  void SetSetting(std::string setting) { FSetting = std::move(setting); }
+  /// Makes `setting` the active file's name; a name that is not a plain file name
+  /// (IsSettingsFileName) is ignored.
+  void SetSetting(std::string setting);
+  /// Why a settings file name given at start-up was not used, for the front end to show.
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
 
   /// Copies the active settings file into its own folder under the file-name part of
   /// `path`, replacing a file of that name. A failed copy is not reported.
@@ -69,13 +81,14 @@ class TfrmRessource {
 
  private:
   std::string Join(const std::string& name) const { return FProgramFolder + "/" + name; }
-  bool ExistsInProgramFolder(const std::string& name) const;
+  bool ExistsInProgramFolder(const std::string& name);
 
   std::string FProgramFolder;
   std::string FSetting = kFixedFileName;
   std::vector<std::string> FSwitches;
   TMessageTable FMessages;
   bool FClosed = false;
+  std::vector<std::string> FWarnings;
 };
 
 /// The user-interface language, read from and written to section Main of the active file.

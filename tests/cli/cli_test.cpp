@@ -363,8 +363,8 @@ constexpr bool kUnderAsan = false;
 TEST_F(Cli, RenderGoesOnAfterAFileThatNeedsMoreMemoryThanAllowed) {
   if (kUnderAsan)
     GTEST_SKIP() << "the address sanitizer cannot run under a limit of virtual memory";
-  // 15000 x 15000 pixels need 900 MB; the process may have 500 MB.
-  test::WriteFile(dir.File("huge.bmp"), EmptyRleBmp(15000, 15000));
+  // 12000 x 12000 pixels (below the pixel limit) need 576 MB; the process may have 500 MB.
+  test::WriteFile(dir.File("huge.bmp"), EmptyRleBmp(12000, 12000));
   const std::string good = Photo(60, 40, "good.jpg");
   const std::string out = dir.File("out");
   const auto r =

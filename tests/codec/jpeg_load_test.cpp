@@ -70,11 +70,12 @@ TEST(LoadJpegFile, ExtensionsAreComparedWithoutCaseAndOnlyJpgAndJpegPass) {
   }
 }
 
-TEST(LoadJpegFile, MissingFileOrFolderSaysItDoesNotExist) {
+TEST(LoadJpegFile, MissingFileSaysItDoesNotExistAndAFolderSaysWhatItIs) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.jpg"));
-  for (const std::string& name : {dir.File("absent.jpg"), dir.File("folder.jpg")})
-    EXPECT_EQ(LoadMessage(name), name + "\rdoes not exist");
+  EXPECT_EQ(LoadMessage(dir.File("absent.jpg")), dir.File("absent.jpg") + "\rdoes not exist");
+  EXPECT_EQ(LoadMessage(dir.File("folder.jpg")),
+            dir.File("folder.jpg") + "\ris a folder, not a file");
 }
 
 TEST(LoadJpegFile, TextFileFailsReadingParametersWithTheFullCodecMessage) {

@@ -62,7 +62,10 @@ TEST_P(ActiveFile, IsChosenByFixedFileThenSwitch) {
   TempDir dir;
   if (c.fixedSetting)
     WriteFile(dir.File("Quillfen.ini"), std::string("[Main]\nSetting=") + c.fixedSetting + "\n");
-  for (const auto& f : c.present) WriteFile(dir.File(f), "[Main]\n");
+  for (const auto& f : c.present) {
+    std::filesystem::create_directories(std::filesystem::path(dir.File(f)).parent_path());
+    WriteFile(dir.File(f), "[Main]\n");
+  }
   TfrmRessource store(dir.Path().string(), c.args);
   EXPECT_EQ(store.Setting(), c.expected);
 }
@@ -87,10 +90,31 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        {"/Ini=/elsewhere/x.ini"},
                        "Quillfen.ini"},
+        // Names that are paths are never joined, even when the file they lead to exists.
+        ActiveFileCase{"FixedNamingAPathRefused", "sub/x.ini", {"sub/x.ini"}, {}, "Quillfen.ini"},
+        ActiveFileCase{"SwitchNamingAPathRefused",
+                       nullptr,
+                       {"sub/x.ini", "x.ini"},
+                       {"/Ini=sub/../x.ini"},
+                       "Quillfen.ini"},
+        ActiveFileCase{
+            "SwitchNamingTheFolderRefused", nullptr, {"x.ini"}, {"/Ini=.."}, "Quillfen.ini"},
         ActiveFileCase{"EmptySwitchIgnored", "work.ini", {"work.ini"}, {"/Ini="}, "work.ini"},
         ActiveFileCase{
             "SwitchWithoutEqualsIgnored", "work.ini", {"work.ini"}, {"/Ini"}, "work.ini"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, APathAsSettingIsRefusedWithAWarningAndNeverSet) {
+  TempDir dir;
+  TfrmRessource store(dir.Path().string(), {"/Ini=../x.ini"});
+  ASSERT_EQ(store.Warnings().size(), 1u);
+  EXPECT_NE(store.Warnings()[0].find("\"../x.ini\" is not a file name in the program folder"),
+            std::string::npos);
+  store.SetSetting("../../etc/x.ini");
+  EXPECT_EQ(store.GetIniFileName(), dir.File("Quillfen.ini"));
+  store.SetSetting("work.ini");
+  EXPECT_EQ(store.GetIniFileName(), dir.File("work.ini"));
+}
 
 TEST(SettingsStore, EndWritesTheActiveNameIntoTheFixedFile) {
   TempDir dir;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_ops.h"
 #include "settings/settings_store.h"
 #include "ui/app/application.h"
 #include "ui/main/main_window.h"
@@ -10,9 +11,13 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quillfen::ui::SetUpApplication(app);
+  // What killed runs left behind: private temporary folders and half-written settings files.
+  const std::string programFolder = quillfen::FindProgramFolder(argv[0]);
+  quillfen::RemoveStaleTempFolders();
+  quillfen::RemoveStaleTempFiles(programFolder);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  quillfen::ui::MainWindow window(args, quillfen::FindProgramFolder(argv[0]));
+  quillfen::ui::MainWindow window(args, programFolder);
   window.show();
   return QApplication::exec();
 }

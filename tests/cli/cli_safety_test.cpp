@@ -1,0 +1,231 @@
+// quillfen-cli under faults and races: two runs at once, signals, a file size limit, settings
+// that cannot be written or that point outside the program folder, a FIFO among the files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "codec/jpeg_codec.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ShellQuote;
+
+class CliSafety : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(home);
+    fs::create_directories(tmp);
+    test::WriteFile((home / "Quillfen.ini").string(), kEnglish);
+  }
+  // The summaries below are read in English whatever the default language.
+  static constexpr const char* kEnglish = "[Main]\nLanguage=english\n";
+  // The command line for one run, in the test's program folder and temporary folder.
+  std::string Cli(const std::string& args) const {
+    return "QUILLFEN_HOME=" + ShellQuote(home.string()) + " TMPDIR=" + ShellQuote(tmp.string()) +
+           " " + ShellQuote(QUILLFEN_CLI_PATH) + " " + args + " </dev/null";
+  }
+  test::CommandResult Run(const std::string& args) { return test::RunCommand(Cli(args)); }
+
+  // `count` small JPEG sources (or large noisy ones, which take a moment each).
+  std::string Sources(int count, const std::string& stem, int size = 48) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+      TBitmap32 picture(size + i, size);
+      for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+          picture.SetPixel(x, y,
+                           Color32(static_cast<std::uint8_t>(x * 7 + y * 13 + i * 31),
+                                   static_cast<std::uint8_t>(x ^ y), 90));
+      const std::string path = dir.File(stem + std::to_string(i) + ".jpg");
+      SaveJpegFile(picture, path, 95);
+      list += " " + ShellQuote(path);
+    }
+    return list;
+  }
+  // Names in `folder` that are temporary files of a write.
+  static std::vector<std::string> TempFiles(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+      if (e.path().filename().string().rfind(".qf-", 0) == 0) found.push_back(e.path());
+    return found;
+  }
+  static bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+
+  test::TempDir dir;
+  fs::path home = dir.Path() / "a" / "b" / "home";
+  fs::path tmp = dir.Path() / "tmp";
+  fs::path out = dir.Path() / "out";
+};
+
+TEST_F(CliSafety, TwoCounterRunsIntoOneFolderLoseNothing) {
+  const std::string sources = Sources(40, "p");
+  const std::string convert =
+      "convert" + sources + " --out-dir " + ShellQuote(out.string()) + " --counter 'w_####'";
+  const auto r =
+      test::RunCommand("(" + Cli(convert + " -j2") + " >" + dir.File("a.log") + " 2>&1 & " +
+                       Cli(convert + " -j1") + " >" + dir.File("b.log") + " 2>&1; wait)");
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  std::set<std::string> claimed;
+  for (const char* log : {"a.log", "b.log"}) {
+    const std::string text = test::ReadFile(dir.File(log));
+    EXPECT_TRUE(Has(text, "40 written, 0 skipped, 0 failed")) << text;
+    const std::regex written(" -> (\\S+):");
+    for (std::sregex_iterator it(text.begin(), text.end(), written), end; it != end; ++it)
+      EXPECT_TRUE(claimed.insert((*it)[1]).second) << "claimed twice: " << (*it)[1];
+  }
+  EXPECT_EQ(claimed.size(), 80u);
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(out)) {
+    ++files;
+    EXPECT_TRUE(claimed.count(e.path().string())) << e.path();
+    TBitmap32 picture;
+    EXPECT_NO_THROW(LoadJpegFile(picture, e.path().string())) << e.path();
+  }
+  EXPECT_EQ(files, 80u);
+}
+
+TEST_F(CliSafety, SettingsNamesOutsideTheProgramFolderAreNeverJoined) {
+  const std::string decoy = "[Destination]\nStartCounting=5\n";
+  const fs::path up1 = home.parent_path() / "x.ini";                // ../x.ini
+  const fs::path up2 = home.parent_path().parent_path() / "x.ini";  // ../../x.ini
+  const fs::path absolute = dir.Path() / "abs.ini";
+  struct Case {
+    std::string Fixed;   // the fixed file's lines of section Main
+    std::string Switch;  // an /Ini switch
+    fs::path Decoy;
+  };
+  const std::vector<Case> cases = {
+      {"Setting=../x.ini\n", "", up1},
+      {"", "/Ini=../../x.ini", up2},
+      {"", "/Ini=" + absolute.string(), absolute},
+  };
+  const std::string source = Sources(1, "s");
+  for (const Case& c : cases) {
+    fs::remove_all(home);
+    fs::create_directories(home);
+    test::WriteFile((home / "Quillfen.ini").string(), kEnglish + c.Fixed);
+    test::WriteFile(c.Decoy.string(), decoy);
+    const auto r =
+        Run("convert" + source + " --out-dir " + ShellQuote(out.string()) +
+            " --counter 'n_##' --overwrite" + (c.Switch.empty() ? "" : " " + ShellQuote(c.Switch)));
+    EXPECT_EQ(r.ExitCode, 0) << r.Output;
+    EXPECT_TRUE(Has(r.Output, "is not a file name in the program folder")) << c.Decoy << r.Output;
+    EXPECT_EQ(test::ReadFile(c.Decoy.string()), decoy) << c.Decoy;
+    // The counter went into the fixed file instead.
+    EXPECT_TRUE(Has(test::ReadFile((home / "Quillfen.ini").string()), "StartCounting=1"))
+        << c.Decoy;
+  }
+}
+
+TEST_F(CliSafety, SettingsThatCannotBeWrittenAreAWarningAfterTheOutputs) {
+  fs::remove(home / "Quillfen.ini");
+  fs::create_directories(home / "Quillfen.ini");  // a folder where the file should be
+  const auto r = Run("convert" + Sources(2, "s") + " --out-dir " + ShellQuote(out.string()) +
+                     " --counter 'c_##'");
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  // No settings file, so the summary is in the default language: only its counts are read.
+  EXPECT_TRUE(std::regex_search(r.Output, std::regex("\\b2 \\S+, 0 \\S+, 0 \\S+;"))) << r.Output;
+  EXPECT_TRUE(
+      Has(r.Output, "warning: the counter 2 was not stored, the next run starts again at 0"))
+      << r.Output;
+  EXPECT_TRUE(fs::exists(out / "c_00.jpg") && fs::exists(out / "c_01.jpg"));
+  // render stores only the settings file choice at the end; losing it is no failure either.
+  const auto render = Run("render" + Sources(1, "r") + " -o " + ShellQuote(dir.File("r.jpg")));
+  EXPECT_EQ(render.ExitCode, 0) << render.Output;
+  EXPECT_TRUE(Has(render.Output, "warning: Cannot write the settings file")) << render.Output;
+  EXPECT_TRUE(fs::exists(dir.File("r.jpg")));
+  EXPECT_TRUE(TempFiles(home).empty());
+}
+
+TEST_F(CliSafety, ASignalFinishesTheFileInHandAndCleansUp) {
+  const std::string sources = Sources(30, "big", 900);
+  for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+    fs::remove_all(out);
+    const std::string log = dir.File("run.log");
+    // The signal comes once the first file is written.
+    const auto r = test::RunCommand(
+        Cli("convert" + sources + " --out-dir " + ShellQuote(out.string()) + " -j1") + " >" + log +
+        " 2>&1 & p=$!; for i in $(seq 600); do grep -q ' -> ' " + log +
+        " && break; sleep 0.05; done; kill -" + signal + " $p; wait $p; echo status=$?");
+    const std::string text = test::ReadFile(log);
+    EXPECT_TRUE(Has(r.Output, "status=" + std::to_string(status))) << r.Output << text;
+    EXPECT_TRUE(Has(text, " written, 0 skipped, 0 failed")) << text;  // the summary
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(out)) {
+      ++files;
+      TBitmap32 picture;
+      EXPECT_NO_THROW(LoadJpegFile(picture, e.path().string())) << e.path();
+    }
+    EXPECT_GE(files, 1u);
+    EXPECT_LT(files, 30u) << "the run was not stopped";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a private temporary folder is left";
+    EXPECT_TRUE(TempFiles(out).empty());
+  }
+}
+
+TEST_F(CliSafety, AFileSizeLimitFailsTheLargeFileOnlyAndLeavesNoPartialFile) {
+  const std::string small = Sources(1, "small", 16), large = Sources(1, "large", 600);
+  const auto r = test::RunCommand(
+      "ulimit -f 20; " + Cli("convert" + large + small + " --out-dir " + ShellQuote(out.string())));
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "File too large")) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "1 written, 0 skipped, 1 failed")) << r.Output;
+  EXPECT_TRUE(fs::exists(out / "comp_small0.jpg"));
+  EXPECT_FALSE(fs::exists(out / "comp_large0.jpg"));
+  EXPECT_TRUE(TempFiles(out).empty());
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+TEST_F(CliSafety, AFifoInABatchIsAnErrorAndTheBatchGoesOn) {
+  const std::string fifo = dir.File("pipe.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto r = test::RunCommand("timeout 60 env " +
+                                  Cli("convert" + Sources(1, "a") + " " + ShellQuote(fifo) +
+                                      Sources(1, "b") + " --out-dir " + ShellQuote(out.string())));
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "is not a regular file")) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "2 written, 0 skipped, 1 failed")) << r.Output;
+}
+
+TEST_F(CliSafety, ThePixelLimitComesFromTheSettingsFile) {
+  const std::string source = Sources(1, "mp", 1100);  // 1100 x 1100: 1.21 megapixels
+  test::WriteFile((home / "Quillfen.ini").string(), kEnglish + std::string("MaxMegapixels=1\n"));
+  auto r = Run("render" + source + " -o " + ShellQuote(dir.File("one.jpg")));
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "more than the limit of 1000000 pixels")) << r.Output;
+  test::WriteFile((home / "Quillfen.ini").string(), kEnglish + std::string("MaxMegapixels=2\n"));
+  r = Run("render" + source + " -o " + ShellQuote(dir.File("two.jpg")));
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+}
+
+TEST_F(CliSafety, WhatKilledRunsLeftIsRemovedAtTheNextStart) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  fs::create_directories(tmp / ("quillfen-" + dead + "-AbCdEf"));
+  fs::create_directories(out);
+  const fs::path leftovers[] = {tmp / ("quillfen-" + dead + "-AbCdEf") / "##TMPCompress##.JPG",
+                                home / (".qf-" + dead + "-AbCdEf.part"),
+                                out / (".qf-" + dead + "-AbCdEf.part")};
+  for (const fs::path& p : leftovers) test::WriteFile(p.string(), "half");
+  const auto r = Run("convert" + Sources(1, "s") + " --out-dir " + ShellQuote(out.string()));
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_TRUE(TempFiles(home).empty());
+  EXPECT_TRUE(TempFiles(out).empty());
+}
+
+}  // namespace
+}  // namespace quillfen
