@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a share of the given seconds,
-# seeded from its corpus folder. Fails on a crash, a leak or a sanitizer report.
+# Runs each libFuzzer target for a share of the given seconds, seeded from its corpus folder.
+# Fails on a crash, a leak or a sanitizer report. The targets come from the sanitizer build in
+# the folder given as the second argument (default build-asan), which is built first.
+# Usage: scripts/fuzz.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 total=${1:-60}
+dir=${2:-build-asan}
+bash scripts/sanitizer_build.sh "$dir"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUILLFEN_FUZZ=ON \
-  -DQUILLFEN_TESTS=OFF -DQUILLFEN_BENCH=OFF -DQUILLFEN_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
-  -DCMAKE_C_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" > /dev/null
-cmake --build build-fuzz
-
-targets=(build-fuzz/fuzz/fuzz_*)
+targets=("$dir"/fuzz/fuzz_*)
 [ -e "${targets[0]}" ] || { echo "no fuzz targets"; exit 0; }
 share=$(( total / ${#targets[@]} )); [ "$share" -ge 5 ] || share=5
 for t in "${targets[@]}"; do

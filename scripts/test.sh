@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds with warnings as errors, and runs every test.
-# The fuzz targets get a short run each (QUILLFEN_FUZZ_SECONDS shared among them, default 120;
-# the EXIF reader gets at least a minute; 0 skips fuzzing).
+# Then one clang build with AddressSanitizer and UBSan serves twice: every test runs again in
+# it (without the desktop program and the benchmarks; QUILLFEN_SANITIZE_TESTS=0 skips that),
+# and its fuzz targets get a short run each (QUILLFEN_FUZZ_SECONDS shared among them, default
+# 120; the EXIF reader gets at least a minute; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,17 +12,16 @@ cmake -S . -B build -G Ninja -DQUILLFEN_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
 
-# Every test once more under AddressSanitizer and UBSan, without the desktop program and the
-# benchmarks (QUILLFEN_SANITIZE_TESTS=0 skips this). libfontconfig's own lifetime allocations
-# are not reported as leaks (scripts/lsan.supp).
-if [ "${QUILLFEN_SANITIZE_TESTS:-1}" != 0 ]; then
-  cmake -S . -B build-asan -G Ninja -DQUILLFEN_WERROR=ON -DQUILLFEN_SANITIZE=ON \
-    -DQUILLFEN_UI=OFF -DQUILLFEN_BENCH=OFF
-  cmake --build build-asan
+sanitize=${QUILLFEN_SANITIZE_TESTS:-1}
+fuzz_seconds=${QUILLFEN_FUZZ_SECONDS:-120}
+if [ "$sanitize" = 0 ] && [ "$fuzz_seconds" = 0 ]; then exit 0; fi
+
+bash scripts/sanitizer_build.sh build-asan
+if [ "$sanitize" != 0 ]; then
+  # libfontconfig's own lifetime allocations are not reported as leaks (scripts/lsan.supp).
   ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j2
 fi
-
-if [ "${QUILLFEN_FUZZ_SECONDS:-120}" != 0 ] && [ -n "$(ls fuzz/*.cpp 2>/dev/null)" ]; then
-  bash scripts/fuzz.sh "${QUILLFEN_FUZZ_SECONDS:-120}"
+if [ "$fuzz_seconds" != 0 ]; then
+  bash scripts/fuzz.sh "$fuzz_seconds" build-asan
 fi

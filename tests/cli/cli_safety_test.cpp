@@ -153,10 +153,11 @@ TEST_F(CliSafety, ASignalFinishesTheFileInHandAndCleansUp) {
   for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
     fs::remove_all(out);
     const std::string log = dir.File("run.log");
-    // The signal comes once the first file is written.
+    // The signal comes once the first file is written (waiting up to two minutes: a loaded
+    // machine running a sanitizer build can take long to write the first file).
     const auto r = test::RunCommand(
         Cli("convert" + sources + " --out-dir " + ShellQuote(out.string()) + " -j1") + " >" + log +
-        " 2>&1 & p=$!; for i in $(seq 600); do grep -q ' -> ' " + log +
+        " 2>&1 & p=$!; for i in $(seq 2400); do grep -q ' -> ' " + log +
         " && break; sleep 0.05; done; kill -" + signal + " $p; wait $p; echo status=$?");
     const std::string text = test::ReadFile(log);
     EXPECT_TRUE(Has(r.Output, "status=" + std::to_string(status))) << r.Output << text;
