@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "base/error.h"
 #include "effects/blur.h"
 #include "effects/frame_layers.h"
 #include "effects/frame_settings.h"
 #include "effects/sharpen.h"
-#include "image/error.h"
 #include "image/layers.h"
 #include "settings/ini_file.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "base/error.h"
 #include "effects/text_settings.h"
-#include "image/error.h"
 
 namespace {
 

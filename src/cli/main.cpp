@@ -2,11 +2,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "base/error.h"
 #include "cli/cli_session.h"
 #include "cli/convert_command.h"
 #include "cli/render_command.h"
 #include "cli/stop_signals.h"
-#include "image/error.h"
 #include "settings/settings_store.h"
 
 int main(int argc, char** argv) {

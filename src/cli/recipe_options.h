@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/render_settings.h"
 #include "settings/messages.h"
+#include "settings/render_settings.h"
 
 namespace quillfen::cli {
 

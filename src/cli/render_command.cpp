@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/error.h"
 #include "cli/cli_session.h"
 #include "cli/run_outcome.h"
 #include "cli/stop_signals.h"
 #include "engine/batch_run.h"
-#include "image/error.h"
 #include "settings/settings_store.h"
 
 namespace fs = std::filesystem;

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii_text.h"
+
 namespace quillfen {
 namespace {
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The bytes at 1-based Position .. Position + count - 1 of `bytes`, or EExifRange.
 void CheckRange(std::size_t size, std::int64_t position, std::int64_t count) {
@@ -46,7 +41,7 @@ std::uint32_t tEndInd::ReadLong32(std::int64_t Position) const {
 
 TTagEntry TImageInfo::EntryByDescription(const std::string& Description) const {
   for (const TTagEntry& entry : TagList)
-    if (SameTextIgnoringCase(entry.TagDescription, Description)) return entry;
+    if (SameText(entry.TagDescription, Description)) return entry;
   return TTagEntry{};
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "codec/exif_tags.h"
-#include "image/error.h"
 
 namespace quillfen {
 

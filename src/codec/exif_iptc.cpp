@@ -1,6 +1,9 @@
 #include "codec/exif_iptc.h"
 
 #include <cstring>
+#include <span>
+
+#include "base/byte_cursor.h"
 
 namespace quillfen {
 namespace {
@@ -9,48 +12,17 @@ constexpr char kPhotoshopId[] = "Photoshop 3.0";  // followed by a zero byte
 constexpr std::uint16_t kIptcResource = 0x0404;
 constexpr std::uint8_t kDatasetMarker = 0x1C;
 
-// A bounded reader over [begin, end) of a byte string.
-class TCursor {
- public:
-  TCursor(const TByteString& bytes, std::size_t begin, std::size_t end)
-      : FBytes(bytes), FPos(begin), FEnd(end) {}
-  std::size_t Left() const { return FEnd - FPos; }
-  std::size_t Pos() const { return FPos; }
-  bool Skip(std::size_t n) {
-    if (n > Left()) return false;
-    FPos += n;
-    return true;
-  }
-  bool Byte(std::uint8_t& value) {
-    if (Left() < 1) return false;
-    value = FBytes[FPos++];
-    return true;
-  }
-  bool BigEndian(std::size_t count, std::uint32_t& value) {
-    if (count > Left()) return false;
-    value = 0;
-    for (std::size_t i = 0; i < count; ++i) value = (value << 8) | FBytes[FPos++];
-    return true;
-  }
-
- private:
-  const TByteString& FBytes;
-  std::size_t FPos;
-  std::size_t FEnd;
-};
-
-void ReadDatasets(const TByteString& bytes, std::size_t begin, std::size_t end, TIPTCdata& iptc) {
-  TCursor in(bytes, begin, end);
+void ReadDatasets(std::span<const std::uint8_t> block, TIPTCdata& iptc) {
+  TByteCursor in(block);
   std::uint8_t marker = 0;
-  while (in.Byte(marker) && marker == kDatasetMarker) {
+  while (in.U8(marker) && marker == kDatasetMarker) {
     TIPTCdata::TDataset dataset;
     std::uint32_t length = 0;
-    if (!in.Byte(dataset.Record) || !in.Byte(dataset.Dataset) || !in.BigEndian(2, length)) return;
+    if (!in.U8(dataset.Record) || !in.U8(dataset.Dataset) || !in.BigEndian(2, length)) return;
     if (length & 0x8000) return;  // extended lengths do not occur in JPEG IPTC blocks
-    if (length > in.Left()) return;
-    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(in.Pos());
-    dataset.Value.assign(first, first + length);
-    in.Skip(length);
+    std::span<const std::uint8_t> value;
+    if (!in.Bytes(length, value)) return;
+    dataset.Value.assign(value.begin(), value.end());
     iptc.Datasets.push_back(std::move(dataset));
   }
 }
@@ -59,22 +31,21 @@ void ReadDatasets(const TByteString& bytes, std::size_t begin, std::size_t end, 
 
 TIPTCdata DecodeIptc(const tSection& segment) {
   TIPTCdata iptc;
-  const TByteString& bytes = segment.SegmentBytes;
-  TCursor in(bytes, 0, bytes.size());
-  if (!in.Skip(2) || in.Left() < sizeof kPhotoshopId ||
-      std::memcmp(bytes.data() + in.Pos(), kPhotoshopId, sizeof kPhotoshopId) != 0)
+  TByteCursor in(segment.SegmentBytes);
+  std::span<const std::uint8_t> id;
+  if (!in.Skip(2) || !in.Bytes(sizeof kPhotoshopId, id) ||
+      std::memcmp(id.data(), kPhotoshopId, sizeof kPhotoshopId) != 0)
     return iptc;
-  in.Skip(sizeof kPhotoshopId);
-  while (in.Left() >= 4 && std::memcmp(bytes.data() + in.Pos(), "8BIM", 4) == 0) {
-    in.Skip(4);
-    std::uint32_t id = 0, size = 0;
+  std::span<const std::uint8_t> signature;
+  while (in.Bytes(4, signature) && std::memcmp(signature.data(), "8BIM", 4) == 0) {
+    std::uint32_t resourceId = 0, size = 0;
     std::uint8_t nameLength = 0;
-    if (!in.BigEndian(2, id) || !in.Byte(nameLength)) break;
+    if (!in.BigEndian(2, resourceId) || !in.U8(nameLength)) break;
     // The name is a Pascal string padded so that length byte and text are even in size.
     const std::size_t nameBytes = nameLength + ((nameLength + 1) % 2);
-    if (!in.Skip(nameBytes) || !in.BigEndian(4, size) || size > in.Left()) break;
-    if (id == kIptcResource) ReadDatasets(bytes, in.Pos(), in.Pos() + size, iptc);
-    in.Skip(size);
+    std::span<const std::uint8_t> resource;
+    if (!in.Skip(nameBytes) || !in.BigEndian(4, size) || !in.Bytes(size, resource)) break;
+    if (resourceId == kIptcResource) ReadDatasets(resource, iptc);
     if (size % 2 == 1) in.Skip(1);
   }
   return iptc;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/ascii_text.h"
 #include "codec/exif_data.h"
 #include "codec/exif_iptc.h"
 #include "codec/exif_walk.h"
@@ -64,9 +65,7 @@ class TMemoryInput : public TByteInput {
 enum class TFileKind { Jpeg, Tiff, Other };
 
 TFileKind KindOf(const std::string& fileName) {
-  std::string ext = std::filesystem::path(fileName).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string ext = LowerAscii(std::string(FileExtension(fileName)));
   if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") return TFileKind::Jpeg;
   if (ext == ".tif" || ext == ".tiff" || ext == ".nef") return TFileKind::Tiff;
   return TFileKind::Other;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/file_io.h"
 #include "codec/exif_writer.h"
-#include "image/file_io.h"
 
 namespace quillfen {
 namespace {

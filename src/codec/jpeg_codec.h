@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "image/bitmap32.h"
-#include "image/error.h"
 
 namespace quillfen {
 

@@ -6,10 +6,10 @@
 #include <new>
 #include <system_error>
 
+#include "base/file_io.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_libjpeg.h"
 #include "codec/jpeg_pixels.h"
-#include "image/file_io.h"
 
 namespace quillfen {
 namespace {

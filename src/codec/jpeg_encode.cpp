@@ -5,9 +5,9 @@
 #include <limits>
 #include <system_error>
 
+#include "base/file_io.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_libjpeg.h"
-#include "image/file_io.h"
 
 namespace quillfen {
 namespace {

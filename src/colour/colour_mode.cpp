@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
+
 namespace quillfen {
 
 std::string ColourModeName(TColourMode mode) {
@@ -17,17 +19,8 @@ std::string ColourModeName(TColourMode mode) {
 }
 
 std::optional<TColourMode> ColourModeFromName(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  for (TColourMode mode : {TColourMode::Srgb, TColourMode::Keep, TColourMode::Drop}) {
-    std::string known = ColourModeName(mode);
-    std::transform(known.begin(), known.end(), known.begin(), [](unsigned char c) {
-      return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    if (known == lower) return mode;
-  }
+  for (TColourMode mode : {TColourMode::Srgb, TColourMode::Keep, TColourMode::Drop})
+    if (SameText(ColourModeName(mode), name)) return mode;
   return std::nullopt;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 
+#include "base/jpeg_segments.h"
+
 namespace quillfen {
 
 namespace {
@@ -22,22 +24,17 @@ bool IsChunk(std::span<const std::uint8_t> payload) {
 }  // namespace
 
 TIccProfile ReadJpegIccProfile(std::span<const std::uint8_t> jpeg) {
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return {};
+  if (jpeg.size() < 4 || !StartsWithJpegSoi(jpeg)) return {};
   std::map<int, std::span<const std::uint8_t>> chunks;
   int count = 0;
-  std::size_t pos = 2;
-  while (pos + 4 <= jpeg.size()) {
-    if (jpeg[pos] != 0xFF) return {};
-    const std::uint8_t marker = jpeg[pos + 1];
-    if (marker == 0xFF) {  // fill byte
-      ++pos;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) break;  // the profile stands before the scan
-    const std::size_t length = std::size_t{jpeg[pos + 2]} * 256 + jpeg[pos + 3];
-    if (length < 2 || pos + 2 + length > jpeg.size()) return {};
-    const std::span<const std::uint8_t> payload = jpeg.subspan(pos + 4, length - 2);
-    if (marker == kApp2 && IsChunk(payload)) {
+  TJpegSegmentWalker walker(jpeg, TJpegSegmentWalker::TMode::Strict);
+  TJpegSegment segment;
+  // The profile stands before the scan; a head that ends early still gives its chunks.
+  for (TJpegStep step; (step = walker.Next(segment)) != TJpegStep::EndOfHead;) {
+    if (step == TJpegStep::OutOfData) break;
+    if (step != TJpegStep::Segment) return {};
+    const std::span<const std::uint8_t> payload = segment.Payload;
+    if (segment.Marker == kApp2 && IsChunk(payload)) {
       const int number = payload[12];
       const int total = payload[13];
       if (number < 1 || number > total || (count != 0 && total != count) || chunks.count(number))
@@ -45,7 +42,6 @@ TIccProfile ReadJpegIccProfile(std::span<const std::uint8_t> jpeg) {
       count = total;
       chunks[number] = payload.subspan(kChunkHead);
     }
-    pos += 2 + length;
   }
   if (count == 0 || static_cast<int>(chunks.size()) != count) return {};
   TIccProfile profile;
@@ -55,22 +51,13 @@ TIccProfile ReadJpegIccProfile(std::span<const std::uint8_t> jpeg) {
 }
 
 int JpegComponentCount(std::span<const std::uint8_t> jpeg) {
-  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return 0;
-  std::size_t pos = 2;
-  while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {
-    const std::uint8_t marker = jpeg[pos + 1];
-    if (marker == 0xFF) {
-      ++pos;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) return 0;
-    const std::size_t length = std::size_t{jpeg[pos + 2]} * 256 + jpeg[pos + 3];
-    if (length < 2 || pos + 2 + length > jpeg.size()) return 0;
-    const bool frameHeader =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+  if (jpeg.size() < 4 || !StartsWithJpegSoi(jpeg)) return 0;
+  TJpegSegmentWalker walker(jpeg, TJpegSegmentWalker::TMode::Strict);
+  TJpegSegment segment;
+  while (walker.Next(segment) == TJpegStep::Segment) {
     // Precision, height, width, then the component count.
-    if (frameHeader) return length >= 8 ? jpeg[pos + 9] : 0;
-    pos += 2 + length;
+    if (IsJpegFrameMarker(segment.Marker))
+      return segment.Payload.size() >= 6 ? segment.Payload[5] : 0;
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/byte_cursor.h"
 #include "colour/lcms_handles.h"
 
 namespace quillfen {
@@ -14,8 +15,7 @@ using colour::TLcmsToneCurve;
 constexpr std::size_t kHeaderSize = 132;
 
 std::uint32_t BigEndian32(std::span<const std::uint8_t> data, std::size_t at) {
-  return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
-         (std::uint32_t{data[at + 2]} << 8) | data[at + 3];
+  return BigEndianNumber(data.subspan(at, 4));
 }
 
 TLcmsProfile Open(std::span<const std::uint8_t> profile) {

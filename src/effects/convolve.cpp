@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/error.h"
 #include "effects/pixel_math.h"
-#include "image/error.h"
 
 namespace quillfen {
 

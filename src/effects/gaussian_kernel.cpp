@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "image/error.h"
+#include "base/error.h"
 
 namespace quillfen {
 namespace {

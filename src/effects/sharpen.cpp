@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/error.h"
 #include "effects/convolve.h"
 #include "effects/pixel_math.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {

@@ -13,9 +13,10 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "base/ascii_text.h"
+#include "base/error.h"
 #include "effects/text_bidi.h"
 #include "effects/text_glyphs.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {
@@ -52,14 +53,8 @@ using HbBufferPtr = std::unique_ptr<hb_buffer_t, HbBufferDeleter>;
 using PatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 using FontSetPtr = std::unique_ptr<FcFontSet, FcFontSetDeleter>;
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::string StyleKey(const std::string& family, bool bold, bool italic) {
-  return Lower(family) + (bold ? "|b" : "|-") + (italic ? "i" : "-");
+  return LowerAscii(family) + (bold ? "|b" : "|-") + (italic ? "i" : "-");
 }
 
 // Rounds a * b / c to the nearest integer, as the desktop's MulDiv does for positive values.

@@ -8,9 +8,9 @@
 #include <new>
 #include <set>
 
+#include "base/error.h"
 #include "engine/file_ops.h"
 #include "engine/render_ahead.h"
-#include "image/error.h"
 
 namespace fs = std::filesystem;
 

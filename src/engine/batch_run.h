@@ -10,10 +10,10 @@
 #include "effects/frame_settings.h"
 #include "effects/text_settings.h"
 #include "engine/file_list.h"
-#include "engine/front_end.h"
-#include "engine/render_settings.h"
 #include "engine/target_namer.h"
 #include "naming/convert_options.h"
+#include "naming/front_end.h"
+#include "settings/render_settings.h"
 
 namespace quillfen {
 

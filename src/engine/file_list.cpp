@@ -2,32 +2,20 @@
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
+#include "base/picture_extensions.h"
 #include "engine/source_loader.h"
 #include "settings/ini_file.h"
 
 namespace quillfen {
-namespace {
-
-const char* const kAccepted[] = {".BMP", ".JPG",  ".JPEG", ".PNG",      ".TIF",  ".TIFF",
-                                 ".PSD", ".PDD",  ".PSP",  ".PSPIMAGE", ".HEIC", ".HEIF",
-                                 ".HIF", ".AVIF", ".WEBP", ".JXL"};
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-}  // namespace
 
 bool TFileList::IsAcceptedFile(const std::string& name) {
-  const std::string ext = UpperExtension(name);
-  return std::any_of(std::begin(kAccepted), std::end(kAccepted),
-                     [&](const char* a) { return ext == a; });
+  return IsListedPictureExtension(FileExtension(name));
 }
 
 bool TFileList::IsInList(const std::string& Name) const {
-  return std::any_of(FRows.begin(), FRows.end(), [&](const TListRow& row) {
-    return row.Caption.size() == Name.size() &&
-           std::equal(Name.begin(), Name.end(), row.Caption.begin(),
-                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
-  });
+  return std::any_of(FRows.begin(), FRows.end(),
+                     [&](const TListRow& row) { return SameText(row.Caption, Name); });
 }
 
 void TFileList::AddFiles(const std::vector<std::string>& Names) {

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "image/error.h"
-#include "image/file_io.h"
+#include "base/error.h"
+#include "base/file_io.h"
 
 namespace quillfen {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/error.h"
+#include "base/error.h"
 
 namespace quillfen {
 

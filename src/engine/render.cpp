@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/error.h"
 #include "codec/exif_writer.h"
 #include "engine/quality_search.h"
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
-#include "image/error.h"
 #include "settings/ini_file.h"
 
 namespace quillfen {

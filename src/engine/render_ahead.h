@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "codec/jpeg_codec.h"
-#include "engine/front_end.h"
 #include "engine/render_job.h"
 #include "engine/render_worker.h"
+#include "naming/front_end.h"
 
 namespace quillfen {
 

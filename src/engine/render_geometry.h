@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "engine/fit_size.h"
-#include "engine/render_settings.h"
 #include "image/bitmap32.h"
 #include "image/geometry.h"
+#include "settings/render_settings.h"
 
 namespace quillfen {
 

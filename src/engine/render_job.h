@@ -12,10 +12,10 @@
 #include "codec/jpeg_codec.h"
 #include "effects/frame_settings.h"
 #include "effects/text_settings.h"
-#include "engine/render_settings.h"
 #include "engine/source_loader.h"
 #include "image/layers.h"
 #include "settings/messages.h"
+#include "settings/render_settings.h"
 
 namespace quillfen {
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/ascii_text.h"
+#include "base/error.h"
 #include "engine/file_ops.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {
@@ -108,9 +109,7 @@ std::string JsonString(const std::string& value) {
 }  // namespace
 
 TReportFormat ReportFormatOf(const std::string& path) {
-  std::string lower = path;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string lower = LowerAscii(path);
   const auto endsWith = [&](const std::string& tail) {
     return lower.size() > tail.size() &&
            lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;

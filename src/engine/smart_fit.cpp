@@ -4,12 +4,12 @@
 #include <cmath>
 #include <memory>
 
+#include "base/error.h"
 #include "codec/exif_writer.h"
 #include "engine/quality_search.h"
 #include "engine/render_encoder.h"
 #include "engine/render_geometry.h"
 #include "engine/render_stages.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {

@@ -1,5 +1,6 @@
 #include "engine/source_loader.h"
 
+#include "base/file_io.h"
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
 #include "colour/icc_jpeg.h"
@@ -7,7 +8,6 @@
 #include "colour/srgb_conversion.h"
 #include "engine/fit_size.h"
 #include "formats/picture_loader.h"
-#include "image/file_io.h"
 #include "image/flatten.h"
 
 namespace quillfen {

@@ -6,10 +6,10 @@
 
 #include "codec/exif_data.h"
 #include "colour/icc_profile.h"
-#include "engine/front_end.h"
-#include "engine/render_settings.h"
 #include "image/bitmap32.h"
+#include "naming/front_end.h"
 #include "settings/messages.h"
+#include "settings/render_settings.h"
 
 namespace quillfen {
 

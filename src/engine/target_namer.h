@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/front_end.h"
 #include "naming/convert_options.h"
+#include "naming/front_end.h"
 #include "settings/messages.h"
 
 namespace quillfen {

@@ -1,5 +1,6 @@
 #include "formats/decoder.h"
 
+#include "base/jpeg_segments.h"
 #include "formats/byte_reader.h"
 
 namespace quillfen::formats {
@@ -19,27 +20,23 @@ void CheckDecodeSize(const TDecodeContext& context, std::int64_t width, std::int
 }
 
 TPictureSize ProbeJpegSize(TByteSpan data, const TDecodeContext& context) {
-  TByteReader in(data, context);
-  if (in.Size() < 2 || in.U8() != 0xFF || in.U8() != 0xD8)
-    throw DecodeError(context, "not a JPEG file");
+  if (!StartsWithJpegSoi(data)) throw DecodeError(context, "not a JPEG file");
+  // Stray bytes before a marker are skipped, as libjpeg skips them.
+  TJpegSegmentWalker walker(data, TJpegSegmentWalker::TMode::Lenient);
+  TJpegSegment segment;
   for (;;) {
-    // Stray bytes before a marker are skipped, as libjpeg skips them.
-    while (in.U8() != 0xFF) {
+    switch (walker.Next(segment)) {
+      case TJpegStep::Segment:
+        break;
+      case TJpegStep::EndOfHead:
+        throw DecodeError(context, "no JPEG frame header");
+      case TJpegStep::BadLength:
+        throw DecodeError(context, "damaged JPEG segment length");
+      default:
+        TByteReader(data, context).Truncated();
     }
-    std::uint8_t marker = in.U8();
-    while (marker == 0xFF) marker = in.U8();  // fill bytes
-    const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-    if (standalone) continue;
-    if (marker == 0xD9 || marker == 0xDA) throw DecodeError(context, "no JPEG frame header");
-    const std::uint16_t length = in.U16BE();
-    if (length < 2) throw DecodeError(context, "damaged JPEG segment length");
-    const bool frameHeader =
-        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (!frameHeader) {
-      in.Skip(length - 2u);
-      continue;
-    }
-    TByteReader frame = in.Sub(length - 2u);
+    if (!IsJpegFrameMarker(segment.Marker)) continue;
+    TByteReader frame(segment.Payload, context);
     frame.Skip(1);  // sample precision
     TPictureSize size;
     size.Height = frame.U16BE();

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "base/error.h"
 #include "formats/picture_loader.h"
 #include "image/bitmap32.h"
-#include "image/error.h"
 
 namespace quillfen::formats {
 

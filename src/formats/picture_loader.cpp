@@ -8,10 +8,11 @@
 #include <memory>
 #include <string_view>
 
+#include "base/ascii_text.h"
+#include "base/file_io.h"
 #include "codec/jpeg_codec.h"
 #include "colour/icc_jpeg.h"
 #include "formats/decoder.h"
-#include "image/file_io.h"
 
 namespace quillfen {
 
@@ -47,40 +48,6 @@ constexpr std::array<TDecoderEntry, 9> kDecoders{{
     {TPictureFormat::Jxl, &formats::DecodeJxl},
 }};
 
-struct TExtensionEntry {
-  std::string_view Extension;
-  TPictureFormat Format;
-};
-
-// The extensions this program reads, in upper case.
-constexpr std::array<TExtensionEntry, 18> kExtensions{{
-    {".JPG", TPictureFormat::Jpeg},
-    {".JPEG", TPictureFormat::Jpeg},
-    {".JPE", TPictureFormat::Jpeg},
-    {".JFIF", TPictureFormat::Jpeg},
-    {".BMP", TPictureFormat::Bmp},
-    {".PNG", TPictureFormat::Png},
-    {".TIF", TPictureFormat::Tiff},
-    {".TIFF", TPictureFormat::Tiff},
-    {".PSD", TPictureFormat::Psd},
-    {".PDD", TPictureFormat::Psd},
-    {".PSP", TPictureFormat::Psp},
-    {".PSPIMAGE", TPictureFormat::Psp},
-    {".HEIC", TPictureFormat::Heif},
-    {".HEIF", TPictureFormat::Heif},
-    {".HIF", TPictureFormat::Heif},
-    {".AVIF", TPictureFormat::Heif},
-    {".WEBP", TPictureFormat::Webp},
-    {".JXL", TPictureFormat::Jxl},
-}};
-
-std::string UpperAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  });
-  return text;
-}
-
 TPictureBytes ReadPictureFile(const std::string& path) {
   if (const std::string why = NotARegularFile(path); !why.empty())
     throw Error("Cannot read picture " + path + ": it " + why);
@@ -98,18 +65,7 @@ EUnknownPictureType::EUnknownPictureType(const std::string& extension)
       FExtension(extension) {}
 
 std::string PictureExtension(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || dot < nameStart) return {};
-  return UpperAscii(path.substr(dot));
-}
-
-std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extension) {
-  const std::string upper = UpperAscii(extension);
-  for (const TExtensionEntry& entry : kExtensions)
-    if (entry.Extension == upper) return entry.Format;
-  return std::nullopt;
+  return UpperAscii(std::string(FileExtension(path)));
 }
 
 bool IsContainerFormat(TPictureFormat format) {

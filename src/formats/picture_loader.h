@@ -18,13 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "base/picture_extensions.h"
 #include "image/bitmap32.h"
-#include "image/error.h"
 
 namespace quillfen {
-
-/// The picture formats that can be loaded.
-enum class TPictureFormat { Jpeg, Bmp, Png, Tiff, Psd, Psp, Heif, Webp, Jxl };
 
 /// A whole picture file in memory.
 using TPictureBytes = std::vector<std::uint8_t>;
@@ -64,10 +62,6 @@ class EUnknownPictureType : public Error {
 /// The extension of the last path component, from its last "." on, in upper case (".TIFF");
 /// empty when there is none.
 std::string PictureExtension(const std::string& path);
-
-/// The format an extension such as ".Png" or ".PSPIMAGE" stands for (case does not matter),
-/// or nothing when it is not a picture extension this program reads.
-std::optional<TPictureFormat> PictureFormatOfExtension(const std::string& extension);
 
 /// HEIF/AVIF, WebP and JPEG XL: formats whose container brings its own EXIF block and
 /// orientation (see TPictureInfo).

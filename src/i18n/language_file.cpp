@@ -1,13 +1,15 @@
 #include "i18n/language_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "base/error.h"
+#include "base/file_io.h"
 #include "i18n/script_syntax.h"
 #include "i18n/text_encoding.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {
@@ -19,22 +21,7 @@ bool HasLanguageExtension(const std::string& fileName) {
   return fileName.size() > n && SameText(fileName.substr(fileName.size() - n), kLanguageExtension);
 }
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 }  // namespace
-
-std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder) {
-  std::error_code ec;
-  const std::filesystem::path own = programFolder / "Language";
-  if (std::filesystem::is_directory(own, ec)) return own;
-  const std::filesystem::path source = QUILLFEN_SOURCE_LANGUAGE_DIR;
-  if (std::filesystem::is_directory(source, ec)) return source;
-  return QUILLFEN_INSTALL_LANGUAGE_DIR;
-}
 
 bool IsValidLanguageName(const std::string& language) {
   return !language.empty() && language != "." && language != ".." &&
@@ -78,9 +65,8 @@ std::vector<std::string> ListLanguageFiles(const std::filesystem::path& folder) 
     if (!it->is_regular_file(typeError)) continue;
     names.push_back(fileName.substr(0, fileName.size() - (sizeof(kLanguageExtension) - 1)));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return LowerAscii(a) < LowerAscii(b);
-  });
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return LessNoCase(a, b); });
   return names;
 }
 
@@ -99,25 +85,10 @@ std::optional<std::vector<std::string>> ReadLanguageFile(const std::filesystem::
 void WriteLanguageFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw Error("Cannot write the language file " + path.string());
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw Error("Cannot write the language file " + path.string() + ": " + ec.message());
-  }
+  const int error = WriteFileReplacing(
+      path.string(), reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (error != 0)
+    throw Error("Cannot write the language file " + path.string() + ": " + std::strerror(error));
 }
 
 }  // namespace quillfen

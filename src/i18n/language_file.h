@@ -12,10 +12,6 @@ namespace quillfen {
 /// The extension of language files.
 inline constexpr char kLanguageExtension[] = ".lng";
 
-/// The language folder: `<programFolder>/Language` when that folder exists, else the
-/// language files shipped with the build tree or, after installation, with the program.
-std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder);
-
 /// True for a language name that can be a file name in the language folder: not empty, no
 /// "/" and no NUL, not "." or "..".
 bool IsValidLanguageName(const std::string& language);

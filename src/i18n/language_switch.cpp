@@ -1,7 +1,7 @@
 #include "i18n/language_switch.h"
 
+#include "base/error.h"
 #include "i18n/language_file.h"
-#include "image/error.h"
 
 namespace quillfen {
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_text.h"
+
 namespace quillfen {
 
 /// One entry of a script: the property path or text key, and its decoded value.
@@ -16,9 +18,6 @@ struct TScriptEntry {
 
 /// Removes blanks (and other control characters up to the space) from both ends.
 std::string TrimBlanks(std::string_view text);
-
-/// Compares two texts without regard to ASCII case.
-bool SameText(std::string_view a, std::string_view b);
 
 /// Splits a text into lines at CR LF, CR or LF. A final line break adds no empty line.
 std::vector<std::string> SplitTextLines(std::string_view text);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "image/error.h"
+#include "base/error.h"
 
 namespace quillfen {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "image/error.h"
+#include "base/error.h"
 #include "image/resample_passes.h"
 
 namespace quillfen {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/front_end.h"
 #include "naming/convert_settings.h"
+#include "naming/front_end.h"
 #include "naming/target_file.h"
 #include "settings/messages.h"
 

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "image/error.h"
+#include "base/error.h"
 #include "naming/string_op.h"
 
 namespace quillfen {

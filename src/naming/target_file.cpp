@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "image/file_io.h"
+#include "base/file_io.h"
 
 namespace quillfen {
 namespace {}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/ascii_text.h"
 #include "naming/string_op.h"
 
 namespace quillfen {
@@ -24,26 +25,16 @@ std::string FileNameOf(const std::string& path) {
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-// The extension of a file name with its dot, from the last '.'; empty without a '.'.
-std::string ExtensionOf(const std::string& fileName) {
-  const std::size_t dot = fileName.rfind('.');
-  return dot == std::string::npos ? std::string() : fileName.substr(dot);
-}
-
 std::string PrefixRuleName(const TConvertSettings& settings, const std::string& sourcePath) {
   const std::string fileName = FileNameOf(sourcePath);
-  const std::string extension = ExtensionOf(fileName);
+  const std::string extension(FileExtension(fileName));
   const std::string stem = fileName.substr(0, fileName.size() - extension.size());
   return settings.Prefix + stem + settings.Suffix + extension;
 }
 
 // Replaces the extension of the path's last component by ".jpg", or appends it.
 std::string WithTargetExtension(const std::string& path) {
-  const std::size_t sep = LastSeparator(path);
-  const std::size_t start = sep == std::string::npos ? 0 : sep + 1;
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < start) return path + kTargetExtension;
-  return path.substr(0, dot) + kTargetExtension;
+  return path.substr(0, path.size() - FileExtension(path).size()) + kTargetExtension;
 }
 
 }  // namespace

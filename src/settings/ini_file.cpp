@@ -15,8 +15,9 @@
 #include <limits>
 #include <sstream>
 
-#include "image/error.h"
-#include "image/file_io.h"
+#include "base/ascii_text.h"
+#include "base/error.h"
+#include "base/file_io.h"
 
 namespace quillfen {
 namespace {
@@ -28,12 +29,7 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
+constexpr auto& EqualNoCase = SameText;
 
 // A section header "[name]" gives its trimmed name.
 std::optional<std::string> SectionName(const std::string& line) {

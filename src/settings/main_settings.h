@@ -1,8 +1,8 @@
 // The main recipe's storage: section Main of the active settings file.
 #pragma once
 
-#include "engine/render_settings.h"
 #include "settings/ini_file.h"
+#include "settings/render_settings.h"
 
 namespace quillfen {
 

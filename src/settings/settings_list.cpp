@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/ascii_text.h"
+
 namespace quillfen {
-namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
-
 std::vector<std::string> ListSettingsFiles(const std::string& folder) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
@@ -22,7 +14,7 @@ std::vector<std::string> ListSettingsFiles(const std::string& folder) {
     const std::string name = it->path().filename().string();
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
-    if (name.size() < 4 || LowerAscii(name.substr(name.size() - 4)) != ".ini") continue;
+    if (!SameText(FileExtension(name), ".ini")) continue;
     names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

@@ -4,20 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "i18n/language_file.h"
+#include "base/ascii_text.h"
 #include "settings/ini_file.h"
+#include "settings/language_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace quillfen {
 namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
@@ -116,7 +110,7 @@ std::string TfrmRessource::GetLanguageDir() const {
 std::string TfrmRessource::GetSwitch(const std::string& name) const {
   for (const std::string& entry : FSwitches) {
     const std::size_t eq = entry.find('=');
-    if (EqualNoCase(entry.substr(0, eq), name)) return entry.substr(eq + 1);
+    if (SameText(entry.substr(0, eq), name)) return entry.substr(eq + 1);
   }
   return {};
 }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <random>
 
-#include "image/error.h"
+#include "base/error.h"
 #include "image/resample.h"
 #include "support/test_support.h"
 

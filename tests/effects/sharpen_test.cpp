@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "base/error.h"
 #include "effects/convolve.h"
 #include "effects/pixel_math.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {

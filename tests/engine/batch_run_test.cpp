@@ -6,8 +6,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "base/error.h"
 #include "codec/jpeg_codec.h"
-#include "image/error.h"
 #include "support/test_support.h"
 
 namespace quillfen {

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "image/error.h"
-#include "image/file_io.h"
+#include "base/error.h"
+#include "base/file_io.h"
 #include "support/test_support.h"
 
 namespace quillfen {

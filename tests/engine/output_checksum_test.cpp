@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/front_end.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
+#include "naming/front_end.h"
 #include "support/test_support.h"
 
 namespace quillfen {

@@ -7,11 +7,11 @@
 #include <mutex>
 #include <thread>
 
+#include "base/error.h"
 #include "codec/jpeg_codec.h"
 #include "engine/file_ops.h"
 #include "engine/render_geometry.h"
 #include "engine/source_loader.h"
-#include "image/error.h"
 #include "support/test_support.h"
 
 namespace quillfen {

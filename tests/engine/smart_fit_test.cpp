@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "engine/front_end.h"
+#include "base/error.h"
 #include "engine/render.h"
 #include "engine/render_geometry.h"
 #include "engine/render_stages.h"
-#include "image/error.h"
+#include "naming/front_end.h"
 #include "support/test_support.h"
 
 namespace quillfen {

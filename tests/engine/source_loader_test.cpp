@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/error.h"
 #include "codec/exif_writer.h"
 #include "codec/jpeg_codec.h"
 #include "formats/picture_loader.h"
-#include "image/error.h"
 #include "image/flatten.h"
 #include "support/test_support.h"
 

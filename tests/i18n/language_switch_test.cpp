@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "base/error.h"
 #include "i18n/language_file.h"
-#include "image/error.h"
 #include "program_windows.h"
+#include "settings/language_dir.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -190,6 +194,21 @@ TEST(LanguageFile, WriteIntoAMissingFolderFailsNamingTheFile) {
     EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos);
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(LanguageFile, ReplacingLeavesOnlyTheFileAndNeedsNoFixedTemporaryName) {
+  TempDir dir;
+  const auto path = dir.Path() / "english.lng";
+  WriteLanguageFile(path, {"old"});
+  // Something already holds the name "english.lng.tmp": the write must not depend on it.
+  std::filesystem::create_directory(dir.Path() / "english.lng.tmp");
+  WriteLanguageFile(path, {"[Form1.lng]", "new"});
+  EXPECT_EQ(test::ReadFile(path.string()), "[Form1.lng]\r\nnew\r\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"english.lng", "english.lng.tmp"}));
 }
 
 TEST(LanguageFile, LanguageFolderPrefersTheProgramFolder) {

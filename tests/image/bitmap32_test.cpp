@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/error.h"
 #include "image/blend.h"
-#include "image/error.h"
 
 namespace quillfen {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/error.h"
+#include "base/error.h"
 #include "naming/convert_options.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "image/error.h"
+#include "base/error.h"
 #include "support/test_support.h"
 
 namespace quillfen {

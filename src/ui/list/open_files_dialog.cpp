@@ -4,16 +4,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "base/picture_extensions.h"
+
 namespace quillfen::ui {
 
 QString OpenDialogFilter() {
-  return QStringLiteral(
-      "Pictures (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.psd *.pdd *.psp *.pspimage *.heic *.heif "
-      "*.hif *.avif *.webp *.jxl);;"
-      "Alle (*.jpg *.jpeg *.bmp);;"
-      "JPEG-Grafikdatei (*.jpg);;"
-      "JPEG-Grafikdatei (*.jpeg);;"
-      "Bitmaps (*.bmp)");
+  return QStringLiteral("Pictures (") + QString::fromStdString(ListedPicturePatterns()) +
+         QStringLiteral(
+             ");;"
+             "Alle (*.jpg *.jpeg *.bmp);;"
+             "JPEG-Grafikdatei (*.jpg);;"
+             "JPEG-Grafikdatei (*.jpeg);;"
+             "Bitmaps (*.bmp)");
 }
 
 QStringList AskForPictureFiles(QWidget* parent, QString& folder) {

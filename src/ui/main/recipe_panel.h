@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "engine/render_settings.h"
+#include "settings/render_settings.h"
 
 class QAction;
 class QCheckBox;

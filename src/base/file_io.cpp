@@ -1,4 +1,4 @@
-#include "image/file_io.h"
+#include "base/file_io.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -136,6 +136,9 @@ int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::s
   TFileHandle file(fd);
   int result = ::fchmod(file.Get(), NewFileMode()) == 0 ? 0 : errno;
   if (result == 0) result = WriteAll(file.Get(), data, size);
+  // On the disk before it gets the name: after a crash the name holds the old file or the
+  // whole new one, never an empty or partial one.
+  if (result == 0 && ::fsync(file.Get()) != 0) result = errno;
   const int closeResult = file.Close();
   if (result == 0) result = closeResult;
   if (result == 0) {

@@ -56,11 +56,12 @@ bool IsTempFileName(const std::string& name, long* pid = nullptr);
 /// file systems without it. Returns 0 or an errno value.
 int RenameNoReplace(const std::string& from, const std::string& to);
 
-/// Writes `size` bytes to a new file beside `path` and then gives it the name `path`, so
-/// that a failure never leaves a partial file under that name: on failure the new file is
-/// removed and `path` is untouched. With `replace` false an existing `path` is kept, also
-/// one that appeared while the file was written, and the result is EEXIST. Returns 0 or an
-/// errno value.
+/// Writes `size` bytes to a new file beside `path` (a unique temporary name, see
+/// TempFileTemplate), flushes it to the disk and then gives it the name `path`, so that a
+/// failure or a crash never leaves a partial file under that name: on failure the new file is
+/// removed and `path` is untouched. The new file gets the default mode (0666 less the umask). With
+/// `replace` false an existing `path` is kept, also one that appeared while the file was written,
+/// and the result is EEXIST. Returns 0 or an errno value.
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
                        bool replace = true);
 
