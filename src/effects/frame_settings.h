@@ -5,17 +5,12 @@
 #include "image/bitmap32.h"
 #include "image/geometry.h"
 #include "settings/ini_file.h"
+#include "settings/window_place.h"
 
 namespace quillfen {
 
 /// The largest Gaussian radius of the blurred background.
 constexpr int kMaxFrameBlur = 10;
-
-/// Where the frame options window stands (integers as the settings file keeps them).
-struct TWindowPlace {
-  int Width = 497, Height = 410, Top = 0, Left = 0;
-  bool operator==(const TWindowPlace&) const = default;
-};
 
 /// The frame options with their defaults. Widths are pixels (InPixel) or percent of the
 /// picture's longer side (InPercent); the two are one choice, and with neither chosen no
@@ -36,7 +31,7 @@ struct TFrameSettings {
   TColor32 SmallColor = 0xFFFFFFFF;
   double SmallTop = 0.3, SmallLeft = 0.3, SmallRight = 0.3, SmallBottom = 0.3;
   double SmallDistance = 2;  ///< small band's outer edge, outward from the big band's inner edge
-  TWindowPlace FormPos;
+  TWindowPlace FormPos{497, 410};  ///< where the options window stands; designed 497 x 410
 
   // Geometry in pixels, filled by ComputeFrameMargins; all 0 until a unit has been chosen.
   TMargins BigMargins;
@@ -60,8 +55,8 @@ void LoadFrameSettings(const TIniFile& ini, TFrameSettings& settings);
 
 /// Writes every option and the window place, FrameMain first, then Frame0, Frame1 and
 /// FrameMainFormPos; booleans as 1/0, colours as signed integers, decimals in the user's
-/// number format with at most 15 significant digits. Throws Error naming the file when it
-/// cannot be written.
+/// number format with at most 15 significant digits. Replaces the file once; throws Error
+/// naming the file when it cannot be written, leaving the file as it was.
 void SaveFrameSettings(TIniFile& ini, const TFrameSettings& settings);
 
 }  // namespace quillfen

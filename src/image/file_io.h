@@ -56,12 +56,22 @@ bool IsTempFileName(const std::string& name, long* pid = nullptr);
 /// file systems without it. Returns 0 or an errno value.
 int RenameNoReplace(const std::string& from, const std::string& to);
 
+/// What WriteFileReplacing does beyond writing the new file and renaming it.
+struct TReplaceOptions {
+  /// Sync the new file to the disk before it takes the name, so that after a power cut the
+  /// name holds the old or the new content, never an empty file.
+  bool Sync = false;
+  /// Give the new file the permissions of the file it replaces (a file that does not exist
+  /// yet gets those of any new file).
+  bool KeepMode = false;
+};
+
 /// Writes `size` bytes to a new file beside `path` and then gives it the name `path`, so
 /// that a failure never leaves a partial file under that name: on failure the new file is
 /// removed and `path` is untouched. With `replace` false an existing `path` is kept, also
 /// one that appeared while the file was written, and the result is EEXIST. Returns 0 or an
 /// errno value.
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
-                       bool replace = true);
+                       bool replace = true, TReplaceOptions options = {});
 
 }  // namespace quillfen

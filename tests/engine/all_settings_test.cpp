@@ -15,7 +15,7 @@ TEST(AllSettings, OnlyReduceStoredGivesDefaultsAndTheDesignedWindow) {
   EXPECT_TRUE(all.Recipe.Render.Reduce);
   EXPECT_EQ(all.Recipe.Render.ReduceToKB, 150);
   EXPECT_FALSE(all.Recipe.Render.Frame);
-  EXPECT_EQ(all.MainPlace, (TMainPlace{845, 634, 0, 0}));
+  EXPECT_EQ(all.MainPlace, (TWindowPlace{845, 634, 0, 0}));
   EXPECT_EQ(all.Recipe.Frame.BlurValue, TFrameSettings{}.BlurValue);
 }
 
@@ -25,7 +25,7 @@ TEST(AllSettings, SaveThenLoadGivesEverySectionBack) {
   all.Recipe.Render.Resize = true;
   all.Recipe.Render.ResizeWidth = 1024;
   all.Recipe.Render.InternalJPG = true;
-  all.MainPlace = TMainPlace{900, 700, 10, 20};
+  all.MainPlace = TWindowPlace{900, 700, 10, 20};
   all.Recipe.Frame.Inside = false;
   all.Recipe.Frame.BigColor = 0xFF123456;
   all.Recipe.Text.Text = "Line one\nLine two";
