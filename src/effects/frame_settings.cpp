@@ -1,7 +1,5 @@
 #include "effects/frame_settings.h"
 
-#include "settings/settings_fields.h"
-
 namespace quillfen {
 namespace {
 
@@ -34,6 +32,8 @@ const TSettingsField<TFrame> kFrameFields[] = {
 };
 
 }  // namespace
+
+std::span<const TSettingsField<TFrameSettings>> FrameSettingsFields() { return kFrameFields; }
 
 void TFrameSettings::SetInPixel(bool on) {
   InPixel = on;

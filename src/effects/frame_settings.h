@@ -2,9 +2,12 @@
 // inside it, their colours, opacities and widths, and where the frame lies.
 #pragma once
 
+#include <span>
+
 #include "image/bitmap32.h"
 #include "image/geometry.h"
 #include "settings/ini_file.h"
+#include "settings/settings_fields.h"
 #include "settings/window_place.h"
 
 namespace quillfen {
@@ -42,6 +45,10 @@ struct TFrameSettings {
   void SetInPixel(bool on);
   void SetInPercent(bool on);
 };
+
+/// The rows of sections FrameMain, Frame0, Frame1 and FrameMainFormPos, in the order they are
+/// read and written.
+std::span<const TSettingsField<TFrameSettings>> FrameSettingsFields();
 
 /// Reads every option and the window place from sections FrameMain, Frame0, Frame1 and
 /// FrameMainFormPos. A missing or unreadable key (also a decimal that is not a finite number)

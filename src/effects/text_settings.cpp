@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "settings/messages.h"
-#include "settings/settings_fields.h"
 
 namespace quillfen {
 namespace {
@@ -44,6 +43,8 @@ const TSettingsField<TText> kTextFields[] = {
 };
 
 }  // namespace
+
+std::span<const TSettingsField<TTextSettings>> TextSettingsFields() { return kTextFields; }
 
 std::string EncodeCaptionText(const std::string& text) {
   std::string out;

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "effects/text_layer.h"
 #include "image/layers.h"
 #include "settings/ini_file.h"
+#include "settings/settings_fields.h"
 #include "settings/window_place.h"
 
 namespace quillfen {
@@ -66,6 +68,9 @@ std::string EncodeAlign(const TTextAlign& align);
 TTextAlign DecodeAlign(const std::string& letters, const TTextAlign& previous);
 /// The caption as the layer takes it: lines separated by carriage returns alone.
 std::string LayerCaptionText(const std::string& text);
+
+/// The rows of section TextMain, in the order they are read and written.
+std::span<const TSettingsField<TTextSettings>> TextSettingsFields();
 
 /// Reads section TextMain into `settings`. Missing keys give the defaults above and values
 /// that are not numbers the key's default; a font size outside 1..72 reads as 12, opacities

@@ -2,7 +2,6 @@
 
 #include "image/error.h"
 #include "naming/string_op.h"
-#include "settings/settings_fields.h"
 
 namespace quillfen {
 namespace {
@@ -38,6 +37,8 @@ const TSettingsField<TConvert> kDestinationFields[] = {
 };
 
 }  // namespace
+
+std::span<const TSettingsField<TConvertSettings>> DestinationFields() { return kDestinationFields; }
 
 TConvertSettings LoadConvertSettings(const TIniFile& ini) {
   TConvertSettings settings;

@@ -1,7 +1,5 @@
 #include "settings/main_settings.h"
 
-#include "settings/settings_fields.h"
-
 namespace quillfen {
 namespace {
 
@@ -47,6 +45,8 @@ const TRow kMainFields[] = {
 };
 
 }  // namespace
+
+std::span<const TSettingsField<TRenderSettings>> MainSettingsFields() { return kMainFields; }
 
 TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
   LoadFields(ini, kMainFields, base, TRenderSettings{});

@@ -1,10 +1,16 @@
 // The main recipe's storage: section Main of the active settings file.
 #pragma once
 
+#include <span>
+
 #include "engine/render_settings.h"
 #include "settings/ini_file.h"
+#include "settings/settings_fields.h"
 
 namespace quillfen {
+
+/// The rows of section Main, in the order they are read and written.
+std::span<const TSettingsField<TRenderSettings>> MainSettingsFields();
 
 /// Reads section Main: every key with its default when missing or not a number; Sharpen is
 /// limited to 0..300 and MinQuality to 10..100. JPGQual is not stored and keeps the value of
