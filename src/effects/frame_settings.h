@@ -37,8 +37,8 @@ struct TFrameSettings {
   TWindowPlace FormPos{497, 410};  ///< where the options window stands; designed 497 x 410
 
   // Geometry in pixels, filled by ComputeFrameMargins; all 0 until a unit has been chosen.
-  TMargins BigMargins;
-  TMargins SmallMargins;
+  TMargins BigMargins = {};
+  TMargins SmallMargins = {};
   int SmallDistancePx = 0;
 
   /// Chooses pixels or percent; choosing one clears the other.

@@ -100,55 +100,72 @@ void ExpectEveryRowComesBack(std::span<const TSettingsField<TOwner>> rows, const
 TEST(AllSettings, EveryRowOfEveryTableComesBackFromTheFile) {
   test::TempDir dir;
   const std::string path = dir.File("all.ini");
+  // Every stored value differs from its default.
   TAllSettings all;
-  TRenderSettings& r = all.Recipe.Render;
-  r.Resize = r.Reduce = r.Frame = r.Text = r.InternalJPG = r.SmartFit = r.DropThumbnail = true;
-  r.Exif = false;
-  r.ResizeWidth = 1600;
-  r.ResizeHeight = 1200;
-  r.Sharpen = 150;
-  r.ReduceToKB = 250;
-  r.Background = 0xFF102030;
-  r.MinQuality = 45;
-  r.Colours = TColourMode::Keep;
-  TFrameSettings& f = all.Recipe.Frame;
-  f.Inside = f.BigFrame = f.SmallFrame = false;
-  f.Blur = true;
-  f.TransValue = 12;
-  f.TransValueSmall = 250;
-  f.BlurValue = 7;
-  f.SetInPixel(true);
-  f.BigColor = 0xFF00FF00;
-  f.SmallColor = 0x80102030;
-  f.BigTop = 1.25, f.BigLeft = 2.5, f.BigRight = 10, f.BigBottom = 0.01;
-  f.SmallTop = 7.75, f.SmallLeft = 3, f.SmallRight = 0, f.SmallBottom = 12.34;
-  f.SmallDistance = -1.5;
-  f.FormPos = {600, 500, -10, 1920};
-  TTextSettings& t = all.Recipe.Text;
-  t.Text = "Summer\n2006";
-  t.FontName = "DejaVu Serif";
-  t.FontSize = 72;
-  t.FontStyle = {true, true, true};
-  t.FontColor = 0xFF0000FF;
-  t.FontAlpha = 0;
-  t.Align = {TTextAlign::THorz::Right, TTextAlign::TVert::Top};
-  t.OffX = -40, t.OffY = 0;
-  t.Shadow = t.Smooth = false;
-  t.ShadowColor = 0xFFFFFF00;
-  t.ShadowAlpha = 255;
-  t.ShadowOffX = 0, t.ShadowOffY = -2;
-  t.ShadowBlur = 10;
+  all.Recipe.Render = {.Resize = true,
+                       .ResizeWidth = 1600,
+                       .ResizeHeight = 1200,
+                       .Sharpen = 150,
+                       .Reduce = true,
+                       .ReduceToKB = 250,
+                       .Frame = true,
+                       .Text = true,
+                       .Exif = false,
+                       .InternalJPG = true,
+                       .SmartFit = true,
+                       .DropThumbnail = true,
+                       .MinQuality = 45,
+                       .Background = 0xFF102030,
+                       .Colours = TColourMode::Keep};
+  all.Recipe.Frame = {.Inside = false,
+                      .TransValue = 12,
+                      .TransValueSmall = 250,
+                      .Blur = true,
+                      .BlurValue = 7,
+                      .BigFrame = false,
+                      .SmallFrame = false,
+                      .InPixel = true,
+                      .InPercent = false,
+                      .BigColor = 0xFF00FF00,
+                      .BigTop = 1.25,
+                      .BigLeft = 2.5,
+                      .BigRight = 10,
+                      .BigBottom = 0.01,
+                      .SmallColor = 0x80102030,
+                      .SmallTop = 7.75,
+                      .SmallLeft = 3,
+                      .SmallRight = 0,
+                      .SmallBottom = 12.34,
+                      .SmallDistance = -1.5,
+                      .FormPos = {600, 500, -10, 1920}};
+  all.Recipe.Text = {.Text = "Summer\n2006",
+                     .FontName = "DejaVu Serif",
+                     .FontSize = 72,
+                     .FontStyle = {true, true, true},
+                     .FontColor = 0xFF0000FF,
+                     .FontAlpha = 0,
+                     .Align = {TTextAlign::THorz::Right, TTextAlign::TVert::Top},
+                     .OffX = -40,
+                     .OffY = 0,
+                     .Shadow = false,
+                     .ShadowColor = 0xFFFFFF00,
+                     .ShadowAlpha = 255,
+                     .ShadowOffX = 0,
+                     .ShadowOffY = -2,
+                     .ShadowBlur = 10,
+                     .Smooth = false};
   all.MainPlace = {1000, 700, 5, 6};
   all.TextPlace = {300, 200, 7, 8};
-  TConvertSettings c;
-  c.DirSource = false, c.DirFixed = true;
-  c.DestDir = "/photos/web out/";
-  c.NamePrefix = false, c.NameCounter = true;
-  c.Prefix = "web_";
-  c.Suffix = " small ";
-  c.NumberName = "Trip_###";
-  c.StartCounting = 41;
-  c.KeepFileDate = true;
+  const TConvertSettings c{.DirSource = false,
+                           .DirFixed = true,
+                           .DestDir = "/photos/web out/",
+                           .NamePrefix = false,
+                           .Prefix = "web_",
+                           .Suffix = " small ",
+                           .NameCounter = true,
+                           .NumberName = "Trip_###",
+                           .StartCounting = 41,
+                           .KeepFileDate = true};
 
   SaveAllSettings(path, all);
   {
@@ -157,9 +174,9 @@ TEST(AllSettings, EveryRowOfEveryTableComesBackFromTheFile) {
   }
   TAllSettings back;
   LoadAllSettings(path, back);
-  ExpectEveryRowComesBack(MainSettingsFields(), r, back.Recipe.Render);
-  ExpectEveryRowComesBack(FrameSettingsFields(), f, back.Recipe.Frame);
-  ExpectEveryRowComesBack(TextSettingsFields(), t, back.Recipe.Text);
+  ExpectEveryRowComesBack(MainSettingsFields(), all.Recipe.Render, back.Recipe.Render);
+  ExpectEveryRowComesBack(FrameSettingsFields(), all.Recipe.Frame, back.Recipe.Frame);
+  ExpectEveryRowComesBack(TextSettingsFields(), all.Recipe.Text, back.Recipe.Text);
   ExpectEveryRowComesBack(DestinationFields(), c, LoadConvertSettings(TIniFile(path)));
   EXPECT_EQ(back.MainPlace, all.MainPlace);
   EXPECT_EQ(back.TextPlace, all.TextPlace);
