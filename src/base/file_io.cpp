@@ -125,7 +125,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
-                       bool replace) {
+                       bool replace, TReplaceOptions options) {
   const std::size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   // The temporary name does not grow with the target's, so every name the file system
@@ -134,11 +134,14 @@ int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::s
   const int fd = ::mkstemps(partName.data(), 5);
   if (fd < 0) return errno;
   TFileHandle file(fd);
-  int result = ::fchmod(file.Get(), NewFileMode()) == 0 ? 0 : errno;
+  struct stat old {};
+  const mode_t mode =
+      options.KeepMode && ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  int result = ::fchmod(file.Get(), mode) == 0 ? 0 : errno;
   if (result == 0) result = WriteAll(file.Get(), data, size);
   // On the disk before it gets the name: after a crash the name holds the old file or the
   // whole new one, never an empty or partial one.
-  if (result == 0 && ::fsync(file.Get()) != 0) result = errno;
+  if (result == 0 && options.Sync && ::fdatasync(file.Get()) != 0) result = errno;
   const int closeResult = file.Close();
   if (result == 0) result = closeResult;
   if (result == 0) {

@@ -56,13 +56,22 @@ bool IsTempFileName(const std::string& name, long* pid = nullptr);
 /// file systems without it. Returns 0 or an errno value.
 int RenameNoReplace(const std::string& from, const std::string& to);
 
+/// What WriteFileReplacing does beyond writing the new file and renaming it.
+struct TReplaceOptions {
+  /// Sync the new file's data to the disk before it takes the name, so that after a crash or a
+  /// power cut the name holds the old or the whole new content, never an empty or partial file.
+  bool Sync = true;
+  /// Give the new file the permissions of the file it replaces (a file that does not exist
+  /// yet gets those of any new file: 0666 less the umask).
+  bool KeepMode = false;
+};
+
 /// Writes `size` bytes to a new file beside `path` (a unique temporary name, see
-/// TempFileTemplate), flushes it to the disk and then gives it the name `path`, so that a
-/// failure or a crash never leaves a partial file under that name: on failure the new file is
-/// removed and `path` is untouched. The new file gets the default mode (0666 less the umask). With
-/// `replace` false an existing `path` is kept, also one that appeared while the file was written,
-/// and the result is EEXIST. Returns 0 or an errno value.
+/// TempFileTemplate) and then gives it the name `path`, so that a failure never leaves a
+/// partial file under that name: on failure the new file is removed and `path` is untouched.
+/// With `replace` false an existing `path` is kept, also one that appeared while the file was
+/// written, and the result is EEXIST. Returns 0 or an errno value.
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
-                       bool replace = true);
+                       bool replace = true, TReplaceOptions options = {});
 
 }  // namespace quillfen

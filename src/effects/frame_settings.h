@@ -2,20 +2,18 @@
 // inside it, their colours, opacities and widths, and where the frame lies.
 #pragma once
 
+#include <span>
+
 #include "image/bitmap32.h"
 #include "image/geometry.h"
 #include "settings/ini_file.h"
+#include "settings/settings_fields.h"
+#include "settings/window_place.h"
 
 namespace quillfen {
 
 /// The largest Gaussian radius of the blurred background.
 constexpr int kMaxFrameBlur = 10;
-
-/// Where the frame options window stands (integers as the settings file keeps them).
-struct TWindowPlace {
-  int Width = 497, Height = 410, Top = 0, Left = 0;
-  bool operator==(const TWindowPlace&) const = default;
-};
 
 /// The frame options with their defaults. Widths are pixels (InPixel) or percent of the
 /// picture's longer side (InPercent); the two are one choice, and with neither chosen no
@@ -36,17 +34,21 @@ struct TFrameSettings {
   TColor32 SmallColor = 0xFFFFFFFF;
   double SmallTop = 0.3, SmallLeft = 0.3, SmallRight = 0.3, SmallBottom = 0.3;
   double SmallDistance = 2;  ///< small band's outer edge, outward from the big band's inner edge
-  TWindowPlace FormPos;
+  TWindowPlace FormPos{497, 410};  ///< where the options window stands; designed 497 x 410
 
   // Geometry in pixels, filled by ComputeFrameMargins; all 0 until a unit has been chosen.
-  TMargins BigMargins;
-  TMargins SmallMargins;
+  TMargins BigMargins = {};
+  TMargins SmallMargins = {};
   int SmallDistancePx = 0;
 
   /// Chooses pixels or percent; choosing one clears the other.
   void SetInPixel(bool on);
   void SetInPercent(bool on);
 };
+
+/// The rows of sections FrameMain, Frame0, Frame1 and FrameMainFormPos, in the order they are
+/// read and written.
+std::span<const TSettingsField<TFrameSettings>> FrameSettingsFields();
 
 /// Reads every option and the window place from sections FrameMain, Frame0, Frame1 and
 /// FrameMainFormPos. A missing or unreadable key (also a decimal that is not a finite number)
@@ -60,8 +62,8 @@ void LoadFrameSettings(const TIniFile& ini, TFrameSettings& settings);
 
 /// Writes every option and the window place, FrameMain first, then Frame0, Frame1 and
 /// FrameMainFormPos; booleans as 1/0, colours as signed integers, decimals in the user's
-/// number format with at most 15 significant digits. Throws Error naming the file when it
-/// cannot be written.
+/// number format with at most 15 significant digits. Replaces the file once; throws Error
+/// naming the file when it cannot be written, leaving the file as it was.
 void SaveFrameSettings(TIniFile& ini, const TFrameSettings& settings);
 
 }  // namespace quillfen

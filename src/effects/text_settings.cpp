@@ -7,29 +7,44 @@
 namespace quillfen {
 namespace {
 
-const char* const kSection = "TextMain";
-const char* const kPlaceSection = "TextMainFormPos";
-
-// The size list offers 1 to 72 points; a size it does not hold shows its twelfth entry.
-constexpr int kSmallestListedSize = 1;
-constexpr int kLargestListedSize = 72;
-constexpr int kUnlistedSize = 12;
-
 bool Has(const std::string& text, char letter) { return text.find(letter) != std::string::npos; }
 
-TColor32 ReadColor(const TIniFile& ini, const char* key, TColor32 def) {
-  return static_cast<TColor32>(ini.ReadInteger(kSection, key, static_cast<int>(def)));
-}
+using TText = TTextSettings;
 
-void WriteColor(TIniFile& ini, const char* key, TColor32 color) {
-  ini.WriteInteger(kSection, key, static_cast<int>(color));
-}
-
-int ReadClamped(const TIniFile& ini, const char* key, int def, int lo, int hi) {
-  return std::clamp(ini.ReadInteger(kSection, key, def), lo, hi);
-}
+// Section TextMain, in the order of the fields. The size list offers 1 to 72 points; a size
+// it does not hold shows its twelfth entry.
+const TSettingsField<TText> kTextFields[] = {
+    {"TextMain", "Text",
+     TCodedText<TText>{[](const TText& s) { return EncodeCaptionText(s.Text); },
+                       [](TText& s, const std::string& v) { s.Text = DecodeCaptionText(v); }}},
+    {"TextMain", "FontName", &TText::FontName},
+    {"TextMain", "FontSize", &TText::FontSize, {.Min = 1, .Max = 72, .Outside = 12}},
+    {"TextMain", "FontStyle",
+     TCodedText<TText>{[](const TText& s) { return EncodeFontStyle(s.FontStyle); },
+                       [](TText& s, const std::string& v) { s.FontStyle = DecodeFontStyle(v); }}},
+    {"TextMain", "FontColor", &TText::FontColor},
+    {"TextMain", "FontAlpha", &TText::FontAlpha, {.Min = 0, .Max = 255}},
+    // The letters press their buttons on top of the alignment held before.
+    {"TextMain", "Align",
+     TCodedText<TText>{[](const TText& s) { return EncodeAlign(s.Align); },
+                       [](TText& s, const std::string& v) { s.Align = DecodeAlign(v, s.Align); }}},
+    {"TextMain", "OffX", &TText::OffX},
+    {"TextMain", "OffY", &TText::OffY},
+    {"TextMain", "Shadow", &TText::Shadow},
+    {"TextMain", "ShadowColor", &TText::ShadowColor},
+    {"TextMain", "ShadowAlpha", &TText::ShadowAlpha, {.Min = 0, .Max = 255}},
+    {"TextMain", "ShadowOffX", &TText::ShadowOffX},
+    {"TextMain", "ShadowOffY", &TText::ShadowOffY},
+    {"TextMain", "ShadowBlur", &TText::ShadowBlur, {.Min = 0, .Max = 10}},
+    // The antialiasing level: 4 when smooth, 0 when not.
+    {"TextMain", "Smooth",
+     TCodedInteger<TText>{[](const TText& s) { return s.Smooth ? 4 : 0; },
+                          [](TText& s, int level) { s.Smooth = level > 0; }}},
+};
 
 }  // namespace
+
+std::span<const TSettingsField<TTextSettings>> TextSettingsFields() { return kTextFields; }
 
 std::string EncodeCaptionText(const std::string& text) {
   std::string out;
@@ -89,46 +104,12 @@ TTextAlign DecodeAlign(const std::string& letters, const TTextAlign& previous) {
   return align;
 }
 
-void ReadTextSettings(const TIniFile& ini, TTextSettings& s) {
-  const TTextSettings d;
-  s.Text = DecodeCaptionText(ini.ReadString(kSection, "Text", EncodeCaptionText(d.Text)));
-  s.FontName = ini.ReadString(kSection, "FontName", d.FontName);
-  s.FontSize = ini.ReadInteger(kSection, "FontSize", d.FontSize);
-  if (s.FontSize < kSmallestListedSize || s.FontSize > kLargestListedSize)
-    s.FontSize = kUnlistedSize;
-  s.FontStyle =
-      DecodeFontStyle(ini.ReadString(kSection, "FontStyle", EncodeFontStyle(d.FontStyle)));
-  s.FontColor = ReadColor(ini, "FontColor", d.FontColor);
-  s.FontAlpha = ReadClamped(ini, "FontAlpha", d.FontAlpha, 0, 255);
-  s.Align = DecodeAlign(ini.ReadString(kSection, "Align", EncodeAlign(d.Align)), s.Align);
-  s.OffX = ini.ReadInteger(kSection, "OffX", d.OffX);
-  s.OffY = ini.ReadInteger(kSection, "OffY", d.OffY);
-  s.Shadow = ini.ReadBool(kSection, "Shadow", d.Shadow);
-  s.ShadowColor = ReadColor(ini, "ShadowColor", d.ShadowColor);
-  s.ShadowAlpha = ReadClamped(ini, "ShadowAlpha", d.ShadowAlpha, 0, 255);
-  s.ShadowOffX = ini.ReadInteger(kSection, "ShadowOffX", d.ShadowOffX);
-  s.ShadowOffY = ini.ReadInteger(kSection, "ShadowOffY", d.ShadowOffY);
-  s.ShadowBlur = ReadClamped(ini, "ShadowBlur", d.ShadowBlur, 0, 10);
-  s.Smooth = ini.ReadInteger(kSection, "Smooth", d.Smooth ? 4 : 0) > 0;
+void ReadTextSettings(const TIniFile& ini, TTextSettings& settings) {
+  LoadFields(ini, kTextFields, settings, TTextSettings{});
 }
 
-void WriteTextSettings(TIniFile& ini, const TTextSettings& s) {
-  ini.WriteString(kSection, "Text", EncodeCaptionText(s.Text));
-  ini.WriteString(kSection, "FontName", s.FontName);
-  ini.WriteInteger(kSection, "FontSize", s.FontSize);
-  ini.WriteString(kSection, "FontStyle", EncodeFontStyle(s.FontStyle));
-  WriteColor(ini, "FontColor", s.FontColor);
-  ini.WriteInteger(kSection, "FontAlpha", s.FontAlpha);
-  ini.WriteString(kSection, "Align", EncodeAlign(s.Align));
-  ini.WriteInteger(kSection, "OffX", s.OffX);
-  ini.WriteInteger(kSection, "OffY", s.OffY);
-  ini.WriteBool(kSection, "Shadow", s.Shadow);
-  WriteColor(ini, "ShadowColor", s.ShadowColor);
-  ini.WriteInteger(kSection, "ShadowAlpha", s.ShadowAlpha);
-  ini.WriteInteger(kSection, "ShadowOffX", s.ShadowOffX);
-  ini.WriteInteger(kSection, "ShadowOffY", s.ShadowOffY);
-  ini.WriteInteger(kSection, "ShadowBlur", s.ShadowBlur);
-  ini.WriteInteger(kSection, "Smooth", s.Smooth ? 4 : 0);
+void WriteTextSettings(TIniFile& ini, const TTextSettings& settings) {
+  SaveFields(ini, kTextFields, settings);
 }
 
 TTextOptions::TTextOptions(std::shared_ptr<TTextRenderer> renderer)
@@ -136,18 +117,14 @@ TTextOptions::TTextOptions(std::shared_ptr<TTextRenderer> renderer)
 
 void TTextOptions::LoadTextSettings(const TIniFile& ini) {
   ReadTextSettings(ini, Settings);
-  Place.Width = ini.ReadInteger(kPlaceSection, "Width", Place.Width);
-  Place.Height = ini.ReadInteger(kPlaceSection, "Height", Place.Height);
-  Place.Top = ini.ReadInteger(kPlaceSection, "Top", Place.Top);
-  Place.Left = ini.ReadInteger(kPlaceSection, "Left", Place.Left);
+  LoadWindowPlace(ini, kTextPlaceSection, Place);
 }
 
 void TTextOptions::SaveTextSettings(TIniFile& ini) const {
+  TIniBatch batch(ini);
   WriteTextSettings(ini, Settings);
-  ini.WriteInteger(kPlaceSection, "Width", Place.Width);
-  ini.WriteInteger(kPlaceSection, "Height", Place.Height);
-  ini.WriteInteger(kPlaceSection, "Top", Place.Top);
-  ini.WriteInteger(kPlaceSection, "Left", Place.Left);
+  SaveWindowPlace(ini, kTextPlaceSection, Place);
+  batch.Commit();
 }
 
 TDFLayerText& TTextOptions::UpdateTextLayer(TImageView& view) {

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "effects/text_layer.h"
 #include "image/layers.h"
 #include "settings/ini_file.h"
+#include "settings/settings_fields.h"
+#include "settings/window_place.h"
 
 namespace quillfen {
 
@@ -45,14 +48,9 @@ struct TTextSettings {
   bool operator==(const TTextSettings&) const = default;
 };
 
-/// Place and size of the text options window.
-struct TTextFormPlace {
-  int Width = 361;
-  int Height = 446;
-  int Top = 0;
-  int Left = 0;
-  bool operator==(const TTextFormPlace&) const = default;
-};
+/// The section that holds the place of the text options window, and its designed size.
+inline constexpr const char* kTextPlaceSection = "TextMainFormPos";
+inline constexpr TWindowPlace kTextWindowPlace{361, 446, 0, 0};
 
 /// Every line break of `text` as the three characters "#CR" (how a caption is stored).
 std::string EncodeCaptionText(const std::string& text);
@@ -71,13 +69,16 @@ TTextAlign DecodeAlign(const std::string& letters, const TTextAlign& previous);
 /// The caption as the layer takes it: lines separated by carriage returns alone.
 std::string LayerCaptionText(const std::string& text);
 
+/// The rows of section TextMain, in the order they are read and written.
+std::span<const TSettingsField<TTextSettings>> TextSettingsFields();
+
 /// Reads section TextMain into `settings`. Missing keys give the defaults above and values
 /// that are not numbers the key's default; a font size outside 1..72 reads as 12, opacities
 /// are limited to 0..255 and the blur to 0..10. Alignment letters are applied on top of the
 /// alignment `settings` already holds. Never throws.
 void ReadTextSettings(const TIniFile& ini, TTextSettings& settings);
-/// Writes every field of `settings` to section TextMain, in the order of the fields. Throws
-/// Error naming the file when it cannot be written.
+/// Writes every field of `settings` to section TextMain, in the order of the fields,
+/// replacing the file once. Throws Error naming the file when it cannot be written.
 void WriteTextSettings(TIniFile& ini, const TTextSettings& settings);
 
 /// The text options without their window: the recipe, the window's place, and the text
@@ -88,12 +89,13 @@ class TTextOptions {
   explicit TTextOptions(std::shared_ptr<TTextRenderer> renderer = nullptr);
 
   TTextSettings Settings;
-  TTextFormPlace Place;
+  TWindowPlace Place = kTextWindowPlace;  ///< where the options window stands
 
   /// Reads the recipe and the window place (section TextMainFormPos; missing keys keep the
   /// current place). Never throws.
   void LoadTextSettings(const TIniFile& ini);
-  /// Writes the recipe, then the window place. Throws Error when the file cannot be written.
+  /// Writes the recipe, then the window place, replacing the file once. Throws Error when the
+  /// file cannot be written.
   void SaveTextSettings(TIniFile& ini) const;
 
   /// Builds or updates the caption layer on `view` from Settings: creates it when this

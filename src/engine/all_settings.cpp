@@ -1,8 +1,7 @@
 #include "engine/all_settings.h"
 
-#include <algorithm>
-
 #include "settings/main_settings.h"
+#include "settings/settings_fields.h"
 
 namespace quillfen {
 namespace {
@@ -13,45 +12,32 @@ constexpr const char* kPlaceSection = "MainFormPos";
 
 void LoadMainSettings(const TIniFile& ini, TAllSettings& settings) {
   settings.Recipe.Render = LoadRenderSettings(ini, settings.Recipe.Render);
-  TRenderSettings& render = settings.Recipe.Render;
-  render.MaxMegapixels = std::clamp(ini.ReadInteger("Main", "MaxMegapixels", render.MaxMegapixels),
-                                    1, static_cast<int>(kMaxPixels / 1'000'000));
-  TMainPlace& p = settings.MainPlace;
-  p.Width = ini.ReadInteger(kPlaceSection, "Width", p.Width);
-  p.Height = ini.ReadInteger(kPlaceSection, "Height", p.Height);
-  p.Top = ini.ReadInteger(kPlaceSection, "Top", p.Top);
-  p.Left = ini.ReadInteger(kPlaceSection, "Left", p.Left);
+  LoadWindowPlace(ini, kPlaceSection, settings.MainPlace);
 }
 
 void SaveMainSettings(TIniFile& ini, const TAllSettings& settings) {
+  TIniBatch batch(ini);
   SaveRenderSettings(ini, settings.Recipe.Render);
-  const TMainPlace& p = settings.MainPlace;
-  ini.WriteInteger(kPlaceSection, "Width", p.Width);
-  ini.WriteInteger(kPlaceSection, "Height", p.Height);
-  ini.WriteInteger(kPlaceSection, "Top", p.Top);
-  ini.WriteInteger(kPlaceSection, "Left", p.Left);
+  SaveWindowPlace(ini, kPlaceSection, settings.MainPlace);
+  batch.Commit();
 }
 
 void LoadAllSettings(const std::string& path, TAllSettings& settings) {
   const TIniFile ini(path);
   LoadMainSettings(ini, settings);
   LoadFrameSettings(ini, settings.Recipe.Frame);
-  TTextOptions text;
-  text.Settings = settings.Recipe.Text;
-  text.Place = settings.TextPlace;
-  text.LoadTextSettings(ini);
-  settings.Recipe.Text = text.Settings;
-  settings.TextPlace = text.Place;
+  ReadTextSettings(ini, settings.Recipe.Text);
+  LoadWindowPlace(ini, kTextPlaceSection, settings.TextPlace);
 }
 
 void SaveAllSettings(const std::string& path, const TAllSettings& settings) {
   TIniFile ini(path);
+  TIniBatch batch(ini);
   SaveMainSettings(ini, settings);
   SaveFrameSettings(ini, settings.Recipe.Frame);
-  TTextOptions text;
-  text.Settings = settings.Recipe.Text;
-  text.Place = settings.TextPlace;
-  text.SaveTextSettings(ini);
+  WriteTextSettings(ini, settings.Recipe.Text);
+  SaveWindowPlace(ini, kTextPlaceSection, settings.TextPlace);
+  batch.Commit();
 }
 
 }  // namespace quillfen

@@ -2,9 +2,11 @@
 // they keep the source's date) and their storage in section Destination of a settings file.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "settings/ini_file.h"
+#include "settings/settings_fields.h"
 
 namespace quillfen {
 
@@ -33,6 +35,9 @@ struct TConvertSettings {
 
 /// The section that holds the conversion options in the active settings file.
 inline constexpr const char* kDestinationSection = "Destination";
+
+/// The rows of section Destination, in the order they are read and written.
+std::span<const TSettingsField<TConvertSettings>> DestinationFields();
 
 /// Reads section Destination key by key in a fixed order; a missing or unreadable key keeps
 /// its default. Each folder rule and each name rule is a pair of radio buttons: reading one of

@@ -1,19 +1,15 @@
 #include "settings/ini_file.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "base/ascii_text.h"
 #include "base/error.h"
@@ -57,6 +53,18 @@ std::optional<KeyValue> ParseKeyValue(const std::string& line) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     kv.value = v.substr(1, v.size() - 2);
   return kv;
+}
+
+// The one place where a settings file reaches the disk: the whole text, written beside the
+// file, synced and renamed over it, keeping the old file's permissions. The folder is made
+// when it does not exist yet (the first save of a fresh install). Returns 0 or an errno value.
+int ReplaceSettingsFile(const std::string& path, const std::string& content) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  return WriteFileReplacing(path, reinterpret_cast<const std::uint8_t*>(content.data()),
+                            content.size(), true, TReplaceOptions{.Sync = true, .KeepMode = true});
 }
 
 TNumberFormat FormatOfEnvironment() {
@@ -201,6 +209,48 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
   return keys;
 }
 
+template <class TEdit>
+void TIniFile::Change(TEdit&& edit) {
+  if (FBatchDepth > 0) {
+    if (edit()) FChanged = true;
+    return;
+  }
+  std::vector<Line> before = FLines;
+  if (!edit()) return;
+  try {
+    Save();
+  } catch (...) {
+    FLines = std::move(before);
+    throw;
+  }
+}
+
+void TIniFile::BeginBatch() {
+  if (FBatchDepth++ == 0) {
+    FSavedLines = FLines;
+    FChanged = false;
+  }
+}
+
+void TIniFile::CommitBatch() {
+  if (--FBatchDepth > 0 || !FChanged) return;
+  FChanged = false;
+  try {
+    Save();
+  } catch (...) {
+    FLines = std::move(FSavedLines);
+    throw;
+  }
+  FSavedLines.clear();
+}
+
+void TIniFile::AbandonBatch() {
+  if (--FBatchDepth > 0) return;
+  if (FChanged) FLines = std::move(FSavedLines);
+  FChanged = false;
+  FSavedLines.clear();
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
   // A line break would end the line early and let a value write keys of its own.
@@ -209,6 +259,14 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
       section.find(']') != section.npos || Trim(key).empty())
     throw Error("Cannot write the settings file " + FPath + ": invalid entry [" + section + "] " +
                 key);
+  Change([&] {
+    SetString(section, key, value);
+    return true;
+  });
+}
+
+void TIniFile::SetString(const std::string& section, const std::string& key,
+                         const std::string& value) {
   const std::string text = key + "=" + value;
   std::optional<std::size_t> lastInSection;
   bool sectionSeen = false;
@@ -225,7 +283,6 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     }
     if (auto kv = ParseKeyValue(line.text); kv && EqualNoCase(kv->key, key)) {
       line.text = text;
-      Save();
       return;
     }
     if (!Trim(line.text).empty()) lastInSection = i;
@@ -238,7 +295,6 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     FLines.push_back(Line{"[" + section + "]", section});
     FLines.push_back(Line{text, section});
   }
-  Save();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
@@ -258,55 +314,31 @@ void TIniFile::WriteFloat(const std::string& section, const std::string& key, do
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-  const auto before = FLines.size();
-  std::erase_if(FLines, [&](const Line& l) { return EqualNoCase(l.section, section); });
-  if (FLines.size() != before) Save();
+  Change([&] {
+    const auto before = FLines.size();
+    std::erase_if(FLines, [&](const Line& l) { return EqualNoCase(l.section, section); });
+    return FLines.size() != before;
+  });
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  const auto it = std::find_if(FLines.begin(), FLines.end(), [&](const Line& l) {
-    if (!EqualNoCase(l.section, section) || SectionName(l.text)) return false;
-    const auto kv = ParseKeyValue(l.text);
-    return kv && EqualNoCase(kv->key, key);
+  Change([&] {
+    const auto it = std::find_if(FLines.begin(), FLines.end(), [&](const Line& l) {
+      if (!EqualNoCase(l.section, section) || SectionName(l.text)) return false;
+      const auto kv = ParseKeyValue(l.text);
+      return kv && EqualNoCase(kv->key, key);
+    });
+    if (it == FLines.end()) return false;
+    FLines.erase(it);
+    return true;
   });
-  if (it == FLines.end()) return;
-  FLines.erase(it);
-  Save();
 }
 
 void TIniFile::Save() const {
-  namespace fs = std::filesystem;
-  const fs::path target(FPath);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  auto fail = [&](const std::string& why) {
-    throw Error("Cannot write the settings file " + FPath + ": " + why);
-  };
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  // A short temporary name that carries the process id, so that one left by a killed
-  // process is recognised and removed at the next start.
-  std::string tmpl = TempFileTemplate(folder.string() + "/", ".part");
-  const int fd = mkstemps(tmpl.data(), 5);
-  if (fd < 0) fail(std::strerror(errno));
   std::string content;
   for (const Line& line : FLines) content += line.text + FLineEnd;
-  struct stat st {};
-  const mode_t mode = ::stat(FPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; ok && done < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  const int writeErr = errno;
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmpl.c_str(), FPath.c_str()) != 0) {
-    const std::string why = std::strerror(ok ? errno : writeErr);
-    ::unlink(tmpl.c_str());
-    fail(why);
-  }
+  if (const int error = ReplaceSettingsFile(FPath, content); error != 0)
+    throw Error("Cannot write the settings file " + FPath + ": " + std::strerror(error));
 }
 
 }  // namespace quillfen

@@ -1,72 +1,60 @@
 #include "settings/main_settings.h"
 
-#include <algorithm>
-#include <variant>
-
 namespace quillfen {
 namespace {
 
-struct TMainKey {
-  const char* Key;
-  std::variant<bool TRenderSettings::*, int TRenderSettings::*, TColor32 TRenderSettings::*> Field;
-};
+using TRow = TSettingsField<TRenderSettings>;
 
-// Section Main, in the order it is read and written.
-const TMainKey kMainKeys[] = {
-    {"Resize", &TRenderSettings::Resize},
-    {"ResizeWidth", &TRenderSettings::ResizeWidth},
-    {"ResizeHeight", &TRenderSettings::ResizeHeight},
-    {"Sharpen", &TRenderSettings::Sharpen},
-    {"Reduce", &TRenderSettings::Reduce},
-    {"ReduceToKB", &TRenderSettings::ReduceToKB},
-    {"Frame", &TRenderSettings::Frame},
-    {"Text", &TRenderSettings::Text},
-    {"Exif", &TRenderSettings::Exif},
-    {"InternalJPG", &TRenderSettings::InternalJPG},
-    {"Background", &TRenderSettings::Background},
-    {"SmartFit", &TRenderSettings::SmartFit},
-    {"MinQuality", &TRenderSettings::MinQuality},
-    {"DropThumbnail", &TRenderSettings::DropThumbnail},
+// Section Main, in the order it is read and written. JPGQual is not stored.
+const TRow kMainFields[] = {
+    {"Main", "Resize", &TRenderSettings::Resize},
+    {"Main", "ResizeWidth", &TRenderSettings::ResizeWidth},
+    {"Main", "ResizeHeight", &TRenderSettings::ResizeHeight},
+    {"Main", "Sharpen", &TRenderSettings::Sharpen, {.Min = 0, .Max = 300}},
+    {"Main", "Reduce", &TRenderSettings::Reduce},
+    {"Main", "ReduceToKB", &TRenderSettings::ReduceToKB},
+    {"Main", "Frame", &TRenderSettings::Frame},
+    {"Main", "Text", &TRenderSettings::Text},
+    {"Main", "Exif", &TRenderSettings::Exif},
+    {"Main", "InternalJPG", &TRenderSettings::InternalJPG},
+    // Stored as the signed integer of the colour's bits; read back always opaque.
+    {"Main", "Background",
+     TCodedInteger<TRenderSettings>{
+         [](const TRenderSettings& s) { return static_cast<int>(s.Background); },
+         [](TRenderSettings& s, int stored) {
+           s.Background = static_cast<TColor32>(stored) | 0xFF000000u;
+         }}},
+    {"Main", "SmartFit", &TRenderSettings::SmartFit},
+    {"Main", "MinQuality", &TRenderSettings::MinQuality, {.Min = 10, .Max = 100}},
+    {"Main", "DropThumbnail", &TRenderSettings::DropThumbnail},
+    // A word in any case; an unknown word falls back to the default, as a bad number does.
+    {"Main", "Colours",
+     TCodedText<TRenderSettings>{[](const TRenderSettings& s) { return ColourModeName(s.Colours); },
+                                 [](TRenderSettings& s, const std::string& stored) {
+                                   s.Colours = ColourModeFromName(stored).value_or(
+                                       TRenderSettings{}.Colours);
+                                 }}},
+    // Only read: users raise the limit by hand.
+    {"Main",
+     "MaxMegapixels",
+     &TRenderSettings::MaxMegapixels,
+     {.Min = 1,
+      .Max = static_cast<int>(kMaxPixels / 1'000'000),
+      .ReadOnly = true,
+      .KeepsCurrent = true}},
 };
-
-constexpr const char* kSection = "Main";
-constexpr const char* kColoursKey = "Colours";
 
 }  // namespace
 
+std::span<const TSettingsField<TRenderSettings>> MainSettingsFields() { return kMainFields; }
+
 TRenderSettings LoadRenderSettings(const TIniFile& ini, TRenderSettings base) {
-  const TRenderSettings defaults;
-  for (const TMainKey& k : kMainKeys) {
-    if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field)) {
-      base.*(*b) = ini.ReadBool(kSection, k.Key, defaults.*(*b));
-    } else if (auto* c = std::get_if<TColor32 TRenderSettings::*>(&k.Field)) {
-      // Stored as the signed integer of the colour's bits, as the frame's colours are.
-      const int stored = ini.ReadInteger(kSection, k.Key, static_cast<int>(defaults.*(*c)));
-      base.*(*c) = static_cast<TColor32>(stored) | 0xFF000000u;
-    } else {
-      auto i = std::get<int TRenderSettings::*>(k.Field);
-      base.*i = ini.ReadInteger(kSection, k.Key, defaults.*i);
-    }
-  }
-  base.Sharpen = std::clamp(base.Sharpen, 0, 300);
-  // An unknown word falls back to the default, as an unreadable number does.
-  base.Colours =
-      ColourModeFromName(ini.ReadString(kSection, kColoursKey, ColourModeName(defaults.Colours)))
-          .value_or(defaults.Colours);
-  base.MinQuality = std::clamp(base.MinQuality, 10, 100);
+  LoadFields(ini, kMainFields, base, TRenderSettings{});
   return base;
 }
 
 void SaveRenderSettings(TIniFile& ini, const TRenderSettings& settings) {
-  for (const TMainKey& k : kMainKeys) {
-    if (auto* b = std::get_if<bool TRenderSettings::*>(&k.Field))
-      ini.WriteBool(kSection, k.Key, settings.*(*b));
-    else if (auto* c = std::get_if<TColor32 TRenderSettings::*>(&k.Field))
-      ini.WriteInteger(kSection, k.Key, static_cast<int>(settings.*(*c)));
-    else
-      ini.WriteInteger(kSection, k.Key, settings.*std::get<int TRenderSettings::*>(k.Field));
-  }
-  ini.WriteString(kSection, kColoursKey, ColourModeName(settings.Colours));
+  SaveFields(ini, kMainFields, settings);
 }
 
 }  // namespace quillfen

@@ -32,7 +32,7 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
   EXPECT_TRUE(s.Shadow);
   EXPECT_EQ(s.ShadowAlpha, 200);
   EXPECT_TRUE(s.Smooth);
-  EXPECT_EQ(options.Place, TTextFormPlace{});
+  EXPECT_EQ(options.Place, kTextWindowPlace);
 }
 
 TEST_F(SettingsFile, EveryFieldSurvivesARoundTrip) {

@@ -94,6 +94,35 @@ TEST(IniFile, FormatDecimalGroupsThousands) {
   EXPECT_EQ(FormatDecimal(-1000, 0, english, true), "-1,000");
 }
 
+TEST(IniFile, ABatchWritesOnceAtItsOutermostCommitAndAnAbandonedOneWritesNothing) {
+  TempDir dir;
+  const std::string path = dir.File("batch.ini");
+  WriteFile(path, "[Main]\nA=1\n");
+  TIniFile ini(path);
+  {
+    TIniBatch outer(ini);
+    ini.WriteInteger("Main", "A", 2);
+    {
+      TIniBatch inner(ini);
+      ini.WriteString("Main", "B", "x");
+      inner.Commit();
+    }
+    EXPECT_EQ(ReadFile(path), "[Main]\nA=1\n");
+    EXPECT_EQ(ini.ReadInteger("Main", "A", 0), 2);  // reads see the pending writes
+    outer.Commit();
+  }
+  EXPECT_EQ(ReadFile(path), "[Main]\nA=2\nB=x\n");
+  {
+    TIniBatch abandoned(ini);  // ends without Commit, as when an error leaves a save
+    ini.WriteInteger("Main", "A", 3);
+    ini.DeleteKey("Main", "B");
+  }
+  EXPECT_EQ(ReadFile(path), "[Main]\nA=2\nB=x\n");
+  EXPECT_EQ(ini.ReadString("Main", "B", "?"), "x");
+  ini.WriteInteger("Main", "C", 4);  // carries none of the abandoned writes
+  EXPECT_EQ(ReadFile(path), "[Main]\nA=2\nB=x\nC=4\n");
+}
+
 TEST(IniFile, UnwritableFileRaisesAnErrorNamingItAndLeavesTheOldOne) {
   if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
   TempDir dir;

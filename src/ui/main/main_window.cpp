@@ -42,6 +42,7 @@
 #include "ui/preview/image_view.h"
 #include "ui/preview/preview_controller.h"
 #include "ui/preview/zoom_bar.h"
+#include "ui/widgets/window_place.h"
 
 namespace quillfen::ui {
 namespace {
@@ -321,14 +322,13 @@ void MainWindow::LoadSettings() {
   FFrameOptions->ApplyPlace();
   FTextOptions->ShowSettings();
   FTextOptions->ApplyPlace();
-  const TMainPlace& place = FSettings.MainPlace;
+  const TWindowPlace& place = FSettings.MainPlace;
   PlaceWindow(*this, QRect(place.Left, place.Top, place.Width, place.Height));
 }
 
 void MainWindow::SaveSettings() {
   FSettings.Recipe.Render = CurrentRecipe();
-  const QRect bounds = normalGeometry().isValid() ? normalGeometry() : geometry();
-  FSettings.MainPlace = {bounds.width(), bounds.height(), y(), x()};
+  StoreWindowPlace(this, FSettings.MainPlace);
   FFrameOptions->StorePlace();
   FTextOptions->StorePlace();
   SaveAllSettings(FStore->GetIniFileName(), FSettings);

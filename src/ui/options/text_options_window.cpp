@@ -66,7 +66,7 @@ bool IsInstalled(const QString& family) {
 
 }  // namespace
 
-TextOptionsWindow::TextOptionsWindow(TTextSettings& settings, TTextFormPlace& place,
+TextOptionsWindow::TextOptionsWindow(TTextSettings& settings, TWindowPlace& place,
                                      TMultilanguageSync* sync, QWidget* parent)
     : QDialog(parent), FSettings(settings), FPlace(place) {
   setObjectName(QStringLiteral("frmTextOpt"));

@@ -34,7 +34,7 @@ class TextOptionsWindow : public QDialog {
  public:
   /// `settings` and `place` are the records the window edits (the values in force, owned by
   /// the main window, which loads and saves them). They must outlive the window.
-  TextOptionsWindow(TTextSettings& settings, TTextFormPlace& place, TMultilanguageSync* sync,
+  TextOptionsWindow(TTextSettings& settings, TWindowPlace& place, TMultilanguageSync* sync,
                     QWidget* parent);
   ~TextOptionsWindow() override;
 
@@ -61,7 +61,7 @@ class TextOptionsWindow : public QDialog {
   void Changed();
 
   TTextSettings& FSettings;
-  TTextFormPlace& FPlace;
+  TWindowPlace& FPlace;
   bool FLoading = false;
   QTimer* FTimer;
   QLabel* FTextLabel;

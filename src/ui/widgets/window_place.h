@@ -4,21 +4,21 @@
 
 #include <QWidget>
 
+#include "settings/window_place.h"
+
 namespace quillfen::ui {
 
 /// Sizes the window and moves it to the stored place. A window that was never placed and
 /// is asked for the place it already has (the default of a missing key) is left for the
 /// window system to place when it is first shown.
-template <class TPlace>
-void ApplyWindowPlace(QWidget* window, const TPlace& place) {
+inline void ApplyWindowPlace(QWidget* window, const TWindowPlace& place) {
   if (place.Width > 0 && place.Height > 0) window->resize(place.Width, place.Height);
   const QPoint topLeft(place.Left, place.Top);
   if (window->testAttribute(Qt::WA_Moved) || topLeft != window->pos()) window->move(topLeft);
 }
 
 /// The window's current size and position, into `place`.
-template <class TPlace>
-void StoreWindowPlace(const QWidget* window, TPlace& place) {
+inline void StoreWindowPlace(const QWidget* window, TWindowPlace& place) {
   const QRect normal =
       window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
   place.Width = normal.width();
