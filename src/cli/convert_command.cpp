@@ -12,14 +12,10 @@
 #include "cli/stop_signals.h"
 #include "engine/batch_run.h"
 #include "settings/settings_store.h"
+#include "settings/size_text.h"
 
 namespace quillfen::cli {
 namespace {
-
-std::string Kilobytes(std::int64_t bytes, const TMessageTable& messages) {
-  return FormatDecimal(static_cast<double>(bytes) / 1024.0, 2, TNumberFormat::User(), true) + " " +
-         messages.Text(TMessage::Str2);
-}
 
 void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
   std::int64_t in = 0, out = 0;
@@ -30,8 +26,8 @@ void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
   std::cerr << OneLine(report.FinalMessage) << "\n"
             << messages.Format(TMessage::CliSummary,
                                {std::to_string(report.Written), std::to_string(report.Skipped),
-                                std::to_string(report.Failed), Kilobytes(in, messages),
-                                Kilobytes(out, messages)})
+                                std::to_string(report.Failed), KilobytesText(in, messages),
+                                KilobytesText(out, messages)})
             << "\n";
   if (report.OverLimit > 0)
     std::cerr << messages.Format(TMessage::CliOverLimit, std::to_string(report.OverLimit)) << "\n";
@@ -42,8 +38,8 @@ void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
     if (f.Kind == TFileOutcome::TKind::Written && f.OverLimit)
       std::cerr << "  "
                 << messages.Format(TMessage::CliListOverLimit,
-                                   {f.Source, Kilobytes(f.OutputBytes, messages),
-                                    Kilobytes(f.LimitBytes, messages)})
+                                   {f.Source, KilobytesText(f.OutputBytes, messages),
+                                    KilobytesText(f.LimitBytes, messages)})
                 << "\n";
     if (f.Kind == TFileOutcome::TKind::Failed)
       std::cerr << "  " << messages.Format(TMessage::CliListFailed, {f.Source, OneLine(f.Message)})

@@ -5,7 +5,7 @@
 #include "base/ascii_text.h"
 #include "base/picture_extensions.h"
 #include "engine/source_loader.h"
-#include "settings/ini_file.h"
+#include "settings/size_text.h"
 
 namespace quillfen {
 
@@ -36,7 +36,7 @@ std::optional<std::size_t> TFileList::FirstSelected() const {
 void TFileList::SetRowSizes(std::size_t row, const std::string& sizeText, std::int64_t fileBytes) {
   TListRow& r = FRows.at(row);
   r.SizeText = sizeText;
-  r.KBText = FormatDecimal(static_cast<double>(fileBytes) / 1024.0, 2, TNumberFormat::User(), true);
+  r.KBText = FormatKilobytes(fileBytes);
 }
 
 }  // namespace quillfen

@@ -10,6 +10,7 @@
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
 #include "settings/ini_file.h"
+#include "settings/size_text.h"
 
 namespace quillfen {
 namespace {
@@ -18,9 +19,7 @@ void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality
                std::size_t size) {
   result.Quality = quality;
   result.Size = static_cast<std::int64_t>(size);
-  result.SizeText =
-      FormatDecimal(static_cast<double>(size) / 1024.0, 2, TNumberFormat::User(), true) + " " +
-      messages.Text(TMessage::Str2);
+  result.SizeText = KilobytesText(static_cast<std::int64_t>(size), messages);
   result.QualityText = std::to_string(quality) + "%";
 }
 

@@ -5,7 +5,7 @@
 #include "engine/fit_size.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
-#include "settings/ini_file.h"
+#include "settings/size_text.h"
 #include "ui/main/display_text.h"
 #include "ui/preview/qt_image.h"
 
@@ -49,8 +49,7 @@ std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJ
     if (state.Source->Empty()) return result;
     const TBitmap32& picture = state.Source->Picture;
     result->SizeText = std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
-    result->KBText = FormatDecimal(static_cast<double>(FileSizeOf(job.Path)) / 1024.0, 2,
-                                   TNumberFormat::User(), true);
+    result->KBText = FormatKilobytes(FileSizeOf(job.Path));
     TRenderJob render;
     render.Source = state.Source;
     render.Recipe = job.Recipe;
