@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
           *SearchQuality(encoder, recipe.ReduceToKB * 1024LL, [&](int, std::size_t) { ++steps; });
       const TJpegBytes jpeg = encoder.Output(q);
       const double search = Since(mark);
-      const int encodes = encoder.EncodeCount();
+      const int encodes = encoder.FilesEncoded();
       mark = Clock::now();
       WriteFileAtomically(out.File("q-" + name), jpeg);
       TBitmap32 view;

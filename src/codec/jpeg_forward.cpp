@@ -1,7 +1,8 @@
 #include "codec/jpeg_forward.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "codec/jpeg_quantiser.h"
 
 namespace quillfen::jpeg {
 namespace {
@@ -88,14 +89,14 @@ inline void DctPass(std::int32_t* d, int step) {
   d[step] = Descale(t7 + z1 + z4, kShift);
 }
 
-// Transforms the 8x8 block whose top-left sample is rows[0][col].
+// Transforms the 8x8 block whose top-left sample is rows[0][col]; `out` gets zigzag order.
 void ForwardDct(const std::uint8_t* const* rows, int col, std::int16_t* out) {
   std::int32_t d[64];
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c) d[r * 8 + c] = rows[r][col + c] - 128;
   for (int r = 0; r < 8; ++r) DctPass<true>(d + r * 8, 1);
   for (int c = 0; c < 8; ++c) DctPass<false>(d + c, 8);
-  for (int i = 0; i < 64; ++i) out[i] = static_cast<std::int16_t>(d[i]);
+  for (int k = 0; k < 64; ++k) out[k] = static_cast<std::int16_t>(d[kNaturalOrder[k]]);
 }
 
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
@@ -165,41 +166,6 @@ TForwardTransform ForwardTransform(const TBitmap32& source) {
     TransformBlockRow(crRows, t.Plane[2], m);
   }
   return t;
-}
-
-TQuantiser::TQuantiser(const std::uint16_t (&quantval)[64]) {
-  // libjpeg divides by the table value times 8 (the DCT's scale) through a reciprocal with
-  // 16-bit operands, rounding to nearest; these are its reciprocal, correction and shift.
-  for (int i = 0; i < 64; ++i) {
-    const std::uint32_t divisor = std::uint32_t{quantval[i]} << 3;
-    int r = 16 + std::bit_width(divisor) - 1;
-    std::uint32_t fq = (std::uint32_t{1} << r) / divisor;
-    const std::uint32_t fr = (std::uint32_t{1} << r) % divisor;
-    std::uint32_t c = divisor / 2;
-    if (fr == 0) {
-      fq >>= 1;
-      --r;
-    } else if (fr <= divisor / 2) {
-      ++c;
-    } else {
-      ++fq;
-    }
-    FReciprocal[i] = static_cast<std::uint16_t>(fq);
-    FCorrection[i] = static_cast<std::uint16_t>(c);
-    FShift[i] = static_cast<std::uint8_t>(r);
-  }
-}
-
-void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) const {
-  for (int b = 0; b < count; ++b, in += 64, out += 64) {
-    for (int i = 0; i < 64; ++i) {
-      const std::int32_t v = in[i];
-      const std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-      const std::uint32_t q = ((magnitude + FCorrection[i]) * FReciprocal[i]) >> FShift[i];
-      out[i] = static_cast<std::int16_t>(v < 0 ? -static_cast<std::int32_t>(q)
-                                               : static_cast<std::int32_t>(q));
-    }
-  }
 }
 
 }  // namespace quillfen::jpeg

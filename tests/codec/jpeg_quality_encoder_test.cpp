@@ -1,6 +1,6 @@
 // The transform-once encoder against the plain encode: the same bytes for every shared photo
 // at several qualities with both codecs' settings, and for small and odd-sized pictures whose
-// edges need padding blocks.
+// edges need padding blocks; and the size it counts without encoding is the plain file's.
 #include "codec/jpeg_quality_encoder.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,19 @@ constexpr TJpegCodec kCodecs[] = {TJpegCodec::Library, TJpegCodec::Internal};
 void ExpectSameAsPlainEncode(const TBitmap32& picture, std::initializer_list<int> qualities,
                              const std::string& what) {
   for (const TJpegCodec codec : kCodecs) {
+    const std::string name = codec == TJpegCodec::Library ? " library" : " internal";
     TJpegQualityEncoder encoder(picture, codec);
-    for (const int q : qualities) {
-      const TJpegBytes plain = EncodeJpeg(picture, q, codec);
-      const TJpegBytes fast = encoder.Encode(q);
-      EXPECT_EQ(fast.size(), plain.size()) << what << " q=" << q;
-      EXPECT_TRUE(fast == plain) << what << " q=" << q
-                                 << (codec == TJpegCodec::Library ? " library" : " internal");
+    // The sizes first, as the search asks them, then the files in another order: a file
+    // must not depend on what was counted before it.
+    std::vector<std::size_t> counted;
+    for (const int q : qualities) counted.push_back(encoder.Size(q));
+    std::size_t i = counted.size();
+    for (auto q = std::rbegin(qualities); q != std::rend(qualities); ++q) {
+      const TJpegBytes plain = EncodeJpeg(picture, *q, codec);
+      EXPECT_EQ(counted[--i], plain.size()) << what << " q=" << *q << name;
+      const TJpegBytes fast = encoder.Encode(*q);
+      EXPECT_EQ(fast.size(), plain.size()) << what << " q=" << *q << name;
+      EXPECT_TRUE(fast == plain) << what << " q=" << *q << name;
     }
   }
 }
@@ -47,7 +53,7 @@ TBitmap32 FittedPhoto(const std::string& file) {
 class QualityEncoderPhotos : public testing::TestWithParam<std::string> {};
 
 TEST_P(QualityEncoderPhotos, GivesThePlainEncodesBytes) {
-  ExpectSameAsPlainEncode(FittedPhoto(test::TestData(GetParam())), {10, 50, 75, 90, 100},
+  ExpectSameAsPlainEncode(FittedPhoto(test::TestData(GetParam())), {10, 37, 50, 75, 90, 99, 100},
                           GetParam());
 }
 

@@ -1,0 +1,82 @@
+#include "codec/jpeg_quantiser.h"
+
+#include <bit>
+
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
+#include <emmintrin.h>
+#define QUILLFEN_QUANTISE_SSE2 1
+#endif
+
+namespace quillfen::jpeg {
+
+const std::uint8_t kNaturalOrder[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+TQuantiser::TQuantiser(const std::uint16_t (&quantval)[64]) {
+  // libjpeg's reciprocal, correction and shift for a divisor d = 8 * table value: with
+  // r = 16 + floor(log2 d), q = ((|v| + c) * floor(2^r / d)) >> r, adjusted so that the
+  // result rounds to nearest; a power of two needs one bit less.
+  for (int k = 0; k < 64; ++k) {
+    const std::uint32_t divisor = std::uint32_t{quantval[kNaturalOrder[k]]} << 3;
+    int r = 16 + std::bit_width(divisor) - 1;
+    std::uint32_t fq = (std::uint32_t{1} << r) / divisor;
+    const std::uint32_t fr = (std::uint32_t{1} << r) % divisor;
+    std::uint32_t c = divisor / 2;
+    if (fr == 0) {
+      fq >>= 1;
+      --r;
+    } else if (fr <= divisor / 2) {
+      ++c;
+    } else {
+      ++fq;
+    }
+    FReciprocal[k] = static_cast<std::uint16_t>(fq);
+    FCorrection[k] = static_cast<std::uint16_t>(c);
+    FShift[k] = static_cast<std::uint8_t>(r);
+    // r - 16 is 2..10 for 8-bit tables, so the second factor fits 16 bits.
+    FScale[k] = static_cast<std::uint16_t>(1u << (32 - r));
+  }
+}
+
+std::int16_t TQuantiser::One(std::int16_t value, int k) const {
+  const std::int32_t v = value;
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+  const std::uint32_t q = ((magnitude + FCorrection[k]) * FReciprocal[k]) >> FShift[k];
+  return static_cast<std::int16_t>(v < 0 ? -static_cast<std::int32_t>(q)
+                                         : static_cast<std::int32_t>(q));
+}
+
+void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) const {
+  for (int b = 0; b < count; ++b, in += 64, out += 64)
+    for (int k = 0; k < 64; ++k) out[kNaturalOrder[k]] = One(in[k], k);
+}
+
+void TQuantiser::QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const {
+  for (int k = 0; k < 64; ++k) out[k] = One(in[k], k);
+}
+
+void TQuantiser::QuantiseZigzag(const std::int16_t* in, std::int16_t* out) const {
+#ifdef QUILLFEN_QUANTISE_SSE2
+  // |v| + c stays below 2^16 (|v| <= 8 * 1024 for 8-bit samples), so both multiplications
+  // are exact high halves: ((x * fq) >> 16) * 2^(32 - r) >> 16 == (x * fq) >> r.
+  for (int k = 0; k < 64; k += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    const __m128i corrected =
+        _mm_add_epi16(magnitude, _mm_load_si128(reinterpret_cast<const __m128i*>(FCorrection + k)));
+    const __m128i high = _mm_mulhi_epu16(
+        corrected, _mm_load_si128(reinterpret_cast<const __m128i*>(FReciprocal + k)));
+    const __m128i q =
+        _mm_mulhi_epu16(high, _mm_load_si128(reinterpret_cast<const __m128i*>(FScale + k)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                     _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
+  }
+#else
+  QuantiseZigzagPlain(in, out);
+#endif
+}
+
+}  // namespace quillfen::jpeg

@@ -1,0 +1,182 @@
+#include "codec/jpeg_size_counter.h"
+
+#include <bit>
+
+#include "codec/jpeg_quantiser.h"
+
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
+#include <emmintrin.h>
+#define QUILLFEN_COUNT_SSE2 1
+#endif
+
+namespace quillfen::jpeg {
+namespace {
+
+enum : int { kLumaDc = 0, kLumaAc = 1, kChromaDc = 2, kChromaAc = 3 };
+constexpr std::uint32_t kZrl = 0xF0;
+constexpr std::uint32_t kEob = 0x00;
+
+// SOI, JFIF APP0, two DQT, SOF0, SOS and EOI, as libjpeg writes them for three components.
+constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
+constexpr std::size_t kSof = 2 + 8 + 3 * 3, kSos = 2 + 6 + 2 * 3, kEoi = 2;
+// A DHT segment per table: marker, length, class and slot, 16 code counts, then the symbols.
+constexpr std::size_t kDhtHead = 2 + 2 + 1 + 16;
+
+// Bit 1 << k set for each zigzag position k >= 1 whose coefficient is not 0.
+std::uint64_t NonZeroAc(const std::int16_t* q) {
+#ifdef QUILLFEN_COUNT_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  std::uint64_t isZero = 0;
+  for (int k = 0; k < 64; k += 16) {
+    const __m128i a =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k)), zero);
+    const __m128i b =
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k + 8)), zero);
+    isZero |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b))) << k;
+  }
+  return ~isZero & ~std::uint64_t{1};
+#else
+  std::uint64_t mask = 0;
+  for (int k = 1; k < 64; ++k)
+    if (q[k] != 0) mask |= std::uint64_t{1} << k;
+  return mask;
+#endif
+}
+
+// A coefficient's size category and its extra bits (for a negative value, the low bits of
+// value - 1, as the standard codes it).
+struct TCategory {
+  std::uint32_t Size;
+  std::uint32_t Bits;
+};
+
+TCategory CategoryOf(int value) {
+  const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -value : value);
+  const auto size = static_cast<std::uint32_t>(std::bit_width(magnitude));
+  const auto bits = static_cast<std::uint32_t>(value < 0 ? value - 1 : value);
+  return {size, bits & ((std::uint32_t{1} << size) - 1)};
+}
+
+// Appends the symbols of blocks to a stream and counts them per table slot.
+struct TSymbolWriter {
+  std::vector<std::uint32_t>& Out;
+  TSymbolCounts* Counts;
+
+  void Put(int slot, std::uint32_t symbol, std::uint32_t bits) {
+    Out.push_back(bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24);
+    ++Counts[slot][symbol];
+  }
+
+  // One quantised block in zigzag order; `lastDc` is its component's previous DC.
+  void Block(const std::int16_t* q, int& lastDc, int dcSlot) {
+    const TCategory dc = CategoryOf(q[0] - lastDc);
+    lastDc = q[0];
+    Put(dcSlot, dc.Size, dc.Bits);
+    const int acSlot = dcSlot + 1;
+    int previous = 0;
+    for (std::uint64_t mask = NonZeroAc(q); mask != 0; mask &= mask - 1) {
+      const int k = std::countr_zero(mask);
+      int run = k - previous - 1;
+      for (; run > 15; run -= 16) Put(acSlot, kZrl, 0);
+      const TCategory ac = CategoryOf(q[k]);
+      Put(acSlot, static_cast<std::uint32_t>(run) << 4 | ac.Size, ac.Bits);
+      previous = k;
+    }
+    if (previous != 63) Put(acSlot, kEob, 0);
+  }
+
+  // A padding block of a partial MCU: zero AC and its predecessor's DC, so a difference of 0.
+  void Padding() {
+    Put(kLumaDc, 0, 0);
+    Put(kLumaAc, kEob, 0);
+  }
+};
+
+// Whether any byte of `word` is 0xFF, and how many are.
+int FullBytes(std::uint32_t word) {
+  const std::uint32_t inverse = ~word;
+  if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) return 0;
+  int n = 0;
+  for (int i = 0; i < 32; i += 8) n += ((word >> i) & 0xFF) == 0xFF;
+  return n;
+}
+
+}  // namespace
+
+std::size_t MarkerBytes(const TEntropyTables& tables) {
+  std::size_t dht = 0;
+  for (const THuffmanTable& t : tables.Table) dht += kDhtHead + static_cast<std::size_t>(t.Count());
+  return kSoi + kJfif + 2 * kDqt + kSof + dht + kSos + kEoi;
+}
+
+TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
+
+void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
+                                 const std::uint16_t (&chroma)[64]) {
+  const TQuantiser lumaQ(luma), chromaQ(chroma);
+  FSymbols.clear();
+  for (TSymbolCounts& c : FCounts) c.fill(0);
+  TSymbolWriter writer{FSymbols, FCounts};
+  const TDctPlane& y = FDct.Plane[0];
+  const TDctPlane& cb = FDct.Plane[1];
+  const TDctPlane& cr = FDct.Plane[2];
+  alignas(16) std::int16_t q[64];
+  int lastDc[3] = {0, 0, 0};
+  // One MCU: 2x2 luma blocks (those past the picture's blocks are padding), one Cb, one Cr.
+  for (int row = 0; row < cb.BlocksHigh; ++row) {
+    for (int col = 0; col < cb.BlocksWide; ++col) {
+      for (int r = 2 * row; r < 2 * row + 2; ++r)
+        for (int c = 2 * col; c < 2 * col + 2; ++c) {
+          if (r >= y.BlocksHigh || c >= y.BlocksWide) {
+            writer.Padding();
+            continue;
+          }
+          lumaQ.QuantiseZigzag(y.Block(r, c), q);
+          writer.Block(q, lastDc[0], kLumaDc);
+        }
+      chromaQ.QuantiseZigzag(cb.Block(row, col), q);
+      writer.Block(q, lastDc[1], kChromaDc);
+      chromaQ.QuantiseZigzag(cr.Block(row, col), q);
+      writer.Block(q, lastDc[2], kChromaDc);
+    }
+  }
+}
+
+std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
+  THuffmanCodes codes[4];
+  for (int s = 0; s < 4; ++s) codes[s] = CodesOf(tables.Table[s]);
+  // Bits enter at the bottom of a 64-bit buffer; whole 32-bit words leave from the top of
+  // the bits held (at most 31 wait, plus 27 of one symbol).
+  std::uint64_t buffer = 0;
+  int held = 0;
+  std::size_t bytes = 0;
+  for (const std::uint32_t e : FSymbols) {
+    const std::uint32_t slot = e >> 24, symbol = (e >> 16) & 0xFF, extra = symbol & 15;
+    const THuffmanCodes& c = codes[slot];
+    const int length = c.Length[symbol] + static_cast<int>(extra);
+    buffer = buffer << length | std::uint64_t{c.Code[symbol]} << extra | (e & 0xFFFF);
+    held += length;
+    if (held >= 32) {
+      held -= 32;
+      bytes += 4 + static_cast<std::size_t>(FullBytes(static_cast<std::uint32_t>(buffer >> held)));
+    }
+  }
+  // The last byte is filled with 1 bits.
+  buffer = buffer << 7 | 0x7F;
+  held += 7;
+  for (; held >= 8; held -= 8) bytes += ((buffer >> (held - 8)) & 0xFF) == 0xFF ? 2 : 1;
+  return bytes;
+}
+
+std::size_t TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
+                                const TEntropyTables* fixed, TEntropyTables& used) {
+  GatherSymbols(luma, chroma);
+  if (fixed) {
+    used = *fixed;
+  } else {
+    for (int s = 0; s < 4; ++s) used.Table[s] = OptimalTable(FCounts[s]);
+  }
+  return MarkerBytes(used) + EntropyBytes(used);
+}
+
+}  // namespace quillfen::jpeg

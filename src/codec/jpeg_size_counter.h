@@ -1,0 +1,53 @@
+// The exact length of the JPEG file libjpeg writes from a picture's DCT coefficients at one
+// pair of quantisation tables, found without writing it: the blocks are quantised and turned
+// into the entropy coder's symbols (DC differences, AC run/size, ZRL, EOB) in the order of
+// the interleaved scan, the Huffman tables are built from their counts as libjpeg's
+// optimising pass builds them (or fixed tables are used), and the symbols' bits are packed
+// into bytes only to count them and the 0x00 stuffed after every 0xFF. The marker segments
+// add a known length.
+//
+// The layout counted is the one our encoder settings give: JFIF header, two 8-bit
+// quantisation tables, baseline frame, 4:2:0 YCbCr in one interleaved scan, no restarts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "codec/jpeg_forward.h"
+#include "codec/jpeg_huffman.h"
+
+namespace quillfen::jpeg {
+
+/// The four tables of a file, by slot: luma DC, luma AC, chroma DC, chroma AC.
+struct TEntropyTables {
+  THuffmanTable Table[4];
+};
+
+/// The length in bytes of every marker segment of such a file (SOI to EOI, all but the
+/// entropy-coded data) with these tables.
+std::size_t MarkerBytes(const TEntropyTables& tables);
+
+class TSizeCounter {
+ public:
+  /// `dct` must outlive the counter.
+  explicit TSizeCounter(const TForwardTransform& dct);
+
+  /// The file's length with `luma` and `chroma` (natural order) as quantisation tables,
+  /// coded with `fixed` or, when it is null, with the optimal tables, which are then left
+  /// in `used` (else `used` gets a copy of `fixed`).
+  std::size_t Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
+                    const TEntropyTables* fixed, TEntropyTables& used);
+
+ private:
+  void GatherSymbols(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64]);
+  std::size_t EntropyBytes(const TEntropyTables& tables) const;
+
+  const TForwardTransform& FDct;
+  // One entry per symbol in scan order: its extra bits (low 16), the symbol (next 8) and
+  // the table slot (next 2).
+  std::vector<std::uint32_t> FSymbols;
+  TSymbolCounts FCounts[4];
+};
+
+}  // namespace quillfen::jpeg
