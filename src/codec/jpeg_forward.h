@@ -11,10 +11,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "image/bitmap32.h"
-#include "image/huge_page_allocator.h"
 
 namespace quillfen::jpeg {
 
@@ -23,9 +22,11 @@ namespace quillfen::jpeg {
 struct TDctPlane {
   int BlocksWide = 0;
   int BlocksHigh = 0;
-  std::vector<std::int16_t, THugePageAllocator<std::int16_t>> Coef;
+  // Plain heap memory, uninitialised until transformed: the C library keeps a freed buffer
+  // of this size for the next picture's planes, which then cost no fresh page faults.
+  std::unique_ptr<std::int16_t[]> Coef;
   const std::int16_t* Block(int row, int col) const {
-    return Coef.data() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
+    return Coef.get() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
   }
 };
 

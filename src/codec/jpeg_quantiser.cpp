@@ -49,8 +49,11 @@ std::int16_t TQuantiser::One(std::int16_t value, int k) const {
 }
 
 void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) const {
-  for (int b = 0; b < count; ++b, in += 64, out += 64)
-    for (int k = 0; k < 64; ++k) out[kNaturalOrder[k]] = One(in[k], k);
+  alignas(16) std::int16_t zigzag[64];
+  for (int b = 0; b < count; ++b, in += 64, out += 64) {
+    QuantiseZigzag(in, zigzag);
+    for (int k = 0; k < 64; ++k) out[kNaturalOrder[k]] = zigzag[k];
+  }
 }
 
 void TQuantiser::QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const {

@@ -1,6 +1,9 @@
 #include "codec/jpeg_size_counter.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <memory>
 
 #include "codec/jpeg_quantiser.h"
 
@@ -15,6 +18,10 @@ namespace {
 enum : int { kLumaDc = 0, kLumaAc = 1, kChromaDc = 2, kChromaAc = 3 };
 constexpr std::uint32_t kZrl = 0xF0;
 constexpr std::uint32_t kEob = 0x00;
+// A block gives at most 64 symbols: one DC, then per AC coefficient one symbol at most, with
+// a ZRL only standing for 16 coefficients and an EOB only after a zero.
+constexpr std::size_t kMostSymbols = 64;
+constexpr std::size_t kBlocksPerMcu = 6;
 
 // SOI, JFIF APP0, two DQT, SOF0, SOS and EOI, as libjpeg writes them for three components.
 constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
@@ -57,13 +64,14 @@ TCategory CategoryOf(int value) {
   return {size, bits & ((std::uint32_t{1} << size) - 1)};
 }
 
-// Appends the symbols of blocks to a stream and counts them per table slot.
+// Appends the symbols of blocks to a stream and counts them per table slot. The caller
+// makes room for kMostSymbols per block beforehand.
 struct TSymbolWriter {
-  std::vector<std::uint32_t>& Out;
+  std::uint32_t* Out;
   TSymbolCounts* Counts;
 
   void Put(int slot, std::uint32_t symbol, std::uint32_t bits) {
-    Out.push_back(bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24);
+    *Out++ = bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24;
     ++Counts[slot][symbol];
   }
 
@@ -111,12 +119,20 @@ std::size_t MarkerBytes(const TEntropyTables& tables) {
 
 TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
 
+void TSizeCounter::Reserve(std::size_t symbols) {
+  if (symbols <= FCapacity) return;
+  const std::size_t capacity = std::max(symbols, 2 * FCapacity);
+  auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+  std::copy_n(FSymbols.get(), FUsed, grown.get());
+  FSymbols = std::move(grown);
+  FCapacity = capacity;
+}
+
 void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
                                  const std::uint16_t (&chroma)[64]) {
   const TQuantiser lumaQ(luma), chromaQ(chroma);
-  FSymbols.clear();
+  FUsed = 0;
   for (TSymbolCounts& c : FCounts) c.fill(0);
-  TSymbolWriter writer{FSymbols, FCounts};
   const TDctPlane& y = FDct.Plane[0];
   const TDctPlane& cb = FDct.Plane[1];
   const TDctPlane& cr = FDct.Plane[2];
@@ -124,6 +140,8 @@ void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
   int lastDc[3] = {0, 0, 0};
   // One MCU: 2x2 luma blocks (those past the picture's blocks are padding), one Cb, one Cr.
   for (int row = 0; row < cb.BlocksHigh; ++row) {
+    Reserve(FUsed + static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols);
+    TSymbolWriter writer{FSymbols.get() + FUsed, FCounts};
     for (int col = 0; col < cb.BlocksWide; ++col) {
       for (int r = 2 * row; r < 2 * row + 2; ++r)
         for (int c = 2 * col; c < 2 * col + 2; ++c) {
@@ -139,22 +157,32 @@ void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
       chromaQ.QuantiseZigzag(cr.Block(row, col), q);
       writer.Block(q, lastDc[2], kChromaDc);
     }
+    FUsed = static_cast<std::size_t>(writer.Out - FSymbols.get());
   }
 }
 
 std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
-  THuffmanCodes codes[4];
-  for (int s = 0; s < 4; ++s) codes[s] = CodesOf(tables.Table[s]);
+  // Per slot and symbol (the entry's bits 16..25): the code shifted over the extra bits that
+  // follow it, and below it, in 8 bits, the length of both.
+  std::array<std::uint64_t, 4 * 256> coded{};
+  for (int s = 0; s < 4; ++s) {
+    const THuffmanCodes codes = CodesOf(tables.Table[s]);
+    for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
+      const std::uint32_t extra = symbol & 15;
+      coded[static_cast<std::size_t>(s) * 256 + symbol] =
+          (std::uint64_t{codes.Code[symbol]} << extra) << 8 | (codes.Length[symbol] + extra);
+    }
+  }
   // Bits enter at the bottom of a 64-bit buffer; whole 32-bit words leave from the top of
-  // the bits held (at most 31 wait, plus 27 of one symbol).
+  // the bits held (at most 31 bits wait, plus 27 of one symbol).
   std::uint64_t buffer = 0;
   int held = 0;
   std::size_t bytes = 0;
-  for (const std::uint32_t e : FSymbols) {
-    const std::uint32_t slot = e >> 24, symbol = (e >> 16) & 0xFF, extra = symbol & 15;
-    const THuffmanCodes& c = codes[slot];
-    const int length = c.Length[symbol] + static_cast<int>(extra);
-    buffer = buffer << length | std::uint64_t{c.Code[symbol]} << extra | (e & 0xFFFF);
+  const std::uint32_t* end = FSymbols.get() + FUsed;
+  for (const std::uint32_t* e = FSymbols.get(); e != end; ++e) {
+    const std::uint64_t c = coded[*e >> 16];
+    const int length = static_cast<int>(c & 0xFF);
+    buffer = buffer << length | c >> 8 | (*e & 0xFFFF);
     held += length;
     if (held >= 32) {
       held -= 32;

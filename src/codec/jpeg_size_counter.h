@@ -12,7 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
@@ -40,13 +40,16 @@ class TSizeCounter {
                     const TEntropyTables* fixed, TEntropyTables& used);
 
  private:
+  void Reserve(std::size_t symbols);
   void GatherSymbols(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64]);
   std::size_t EntropyBytes(const TEntropyTables& tables) const;
 
   const TForwardTransform& FDct;
   // One entry per symbol in scan order: its extra bits (low 16), the symbol (next 8) and
   // the table slot (next 2).
-  std::vector<std::uint32_t> FSymbols;
+  std::unique_ptr<std::uint32_t[]> FSymbols;
+  std::size_t FCapacity = 0;
+  std::size_t FUsed = 0;
   TSymbolCounts FCounts[4];
 };
 
