@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "codec/jpeg_quantiser.h"
+#include "codec/jpeg_dct.h"
 
 #if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
 #include <emmintrin.h>
@@ -111,62 +111,6 @@ void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outC
         (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
     bias ^= 3;
   }
-}
-
-// libjpeg's accurate integer forward DCT (Loeffler, Ligtenberg and Moschytz) on 8x8 samples
-// already centred on 0; the result is scaled by 8.
-constexpr int kConstBits = 13;
-constexpr int kPass1Bits = 2;
-constexpr std::int32_t kF0298 = 2446, kF0390 = 3196, kF0541 = 4433, kF0765 = 6270;
-constexpr std::int32_t kF0899 = 7373, kF1175 = 9633, kF1501 = 12299, kF1847 = 15137;
-constexpr std::int32_t kF1961 = 16069, kF2053 = 16819, kF2562 = 20995, kF3072 = 25172;
-
-constexpr std::int32_t Descale(std::int32_t x, int n) { return (x + (1 << (n - 1))) >> n; }
-
-// One 1-D pass over 8 values d[0], d[step], ... d[7 * step].
-template <bool kRows>
-inline void DctPass(std::int32_t* d, int step) {
-  const std::int32_t tmp0 = d[0] + d[7 * step], tmp7 = d[0] - d[7 * step];
-  const std::int32_t tmp1 = d[step] + d[6 * step], tmp6 = d[step] - d[6 * step];
-  const std::int32_t tmp2 = d[2 * step] + d[5 * step], tmp5 = d[2 * step] - d[5 * step];
-  const std::int32_t tmp3 = d[3 * step] + d[4 * step], tmp4 = d[3 * step] - d[4 * step];
-  const std::int32_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
-  const std::int32_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-  constexpr int kShift = kRows ? kConstBits - kPass1Bits : kConstBits + kPass1Bits;
-  if constexpr (kRows) {
-    d[0] = (tmp10 + tmp11) << kPass1Bits;
-    d[4 * step] = (tmp10 - tmp11) << kPass1Bits;
-  } else {
-    d[0] = Descale(tmp10 + tmp11, kPass1Bits);
-    d[4 * step] = Descale(tmp10 - tmp11, kPass1Bits);
-  }
-  std::int32_t z1 = (tmp12 + tmp13) * kF0541;
-  d[2 * step] = Descale(z1 + tmp13 * kF0765, kShift);
-  d[6 * step] = Descale(z1 - tmp12 * kF1847, kShift);
-
-  z1 = tmp4 + tmp7;
-  std::int32_t z2 = tmp5 + tmp6, z3 = tmp4 + tmp6, z4 = tmp5 + tmp7;
-  const std::int32_t z5 = (z3 + z4) * kF1175;
-  const std::int32_t t4 = tmp4 * kF0298, t5 = tmp5 * kF2053;
-  const std::int32_t t6 = tmp6 * kF3072, t7 = tmp7 * kF1501;
-  z1 *= -kF0899;
-  z2 *= -kF2562;
-  z3 = z3 * -kF1961 + z5;
-  z4 = z4 * -kF0390 + z5;
-  d[7 * step] = Descale(t4 + z1 + z3, kShift);
-  d[5 * step] = Descale(t5 + z2 + z4, kShift);
-  d[3 * step] = Descale(t6 + z2 + z3, kShift);
-  d[step] = Descale(t7 + z1 + z4, kShift);
-}
-
-// Transforms the 8x8 block whose top-left sample is rows[0][col]; `out` gets zigzag order.
-void ForwardDct(const std::uint8_t* const* rows, int col, std::int16_t* out) {
-  std::int32_t d[64];
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) d[r * 8 + c] = rows[r][col + c] - 128;
-  for (int r = 0; r < 8; ++r) DctPass<true>(d + r * 8, 1);
-  for (int c = 0; c < 8; ++c) DctPass<false>(d + c, 8);
-  for (int k = 0; k < 64; ++k) out[k] = static_cast<std::int16_t>(d[kNaturalOrder[k]]);
 }
 
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {

@@ -1,6 +1,7 @@
-// The pieces the size count is built from, against libjpeg itself: the quantiser's fast path
-// against its plain loop on libjpeg's tables at every quality, and the optimal Huffman tables
-// against libjpeg's own builder, including counts that need the 16-bit length limit.
+// The pieces the size count is built from: the DCT's and the quantiser's fast paths against
+// their plain loops (the quantiser on libjpeg's tables at every quality), and the optimal
+// Huffman tables against libjpeg's own builder, including counts that need the 16-bit
+// length limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "codec/jpeg_dct.h"
 #include "codec/jpeg_huffman.h"
 #include "codec/jpeg_quantiser.h"
 
@@ -34,6 +36,32 @@ struct TLibjpeg {
   }
   ~TLibjpeg() { jpeg_destroy_compress(&Info); }
 };
+
+TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
+  if (!HaveDctAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(11);
+  // Blocks of noise, flat extremes, a checkerboard and steps: the largest coefficients of
+  // both signs and every rounding of the two passes.
+  for (int block = 0; block < 400; ++block) {
+    std::uint8_t samples[8][12];
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 12; ++c) {
+        const int kind = block % 5;
+        samples[r][c] = static_cast<std::uint8_t>(kind == 0   ? random()
+                                                  : kind == 1 ? (block & 8 ? 255 : 0)
+                                                  : kind == 2 ? ((r + c) % 2 ? 255 : 0)
+                                                  : kind == 3 ? (c > block % 8 ? 255 : 0)
+                                                              : random() % 3 + 126);
+      }
+    const std::uint8_t* rows[8];
+    for (int r = 0; r < 8; ++r) rows[r] = samples[r];
+    const int col = block % 5;
+    std::int16_t plain[64], fast[64];
+    ForwardDctPlain(rows, col, plain);
+    ForwardDctAvx2(rows, col, fast);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(fast[k], plain[k]) << "block " << block << " at " << k;
+  }
+}
 
 TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
   TLibjpeg lib;
