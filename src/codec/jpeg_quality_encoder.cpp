@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "codec/jpeg_forward.h"
@@ -143,18 +144,22 @@ struct TJpegQualityEncoder::TState {
   std::size_t InitialBuffer = 0;
   std::unique_ptr<jpeg::TSizeCounter> Counter;
   struct TCounted {
-    std::size_t Size;
+    jpeg::TSizeCount Size;  // exact, or a bound above the limit it was counted for
     jpeg::TEntropyTables Huffman;
   };
   std::map<int, TCounted> Counted;
 
-  const TCounted& CountAt(int quality) {
-    if (const auto found = Counted.find(quality); found != Counted.end()) return found->second;
+  // The count at `quality`, exact unless the file is certainly larger than `limit`. A
+  // quality is counted again only when a bound was kept and a larger limit asks for more.
+  const TCounted& CountAt(int quality, std::size_t limit) {
+    const auto found = Counted.find(quality);
+    if (found != Counted.end() && (found->second.Size.Exact || found->second.Size.Bytes > limit))
+      return found->second;
     const TQualityTables tables = TablesAt(quality);
     TCounted counted{};
     const jpeg::TEntropyTables* fixed = Codec == TJpegCodec::Library ? nullptr : &tables.Standard;
-    counted.Size = Counter->Count(tables.Luma, tables.Chroma, fixed, counted.Huffman);
-    return Counted.emplace(quality, counted).first->second;
+    counted.Size = Counter->Count(tables.Luma, tables.Chroma, fixed, counted.Huffman, limit);
+    return Counted.insert_or_assign(quality, counted).first->second;
   }
 };
 
@@ -174,21 +179,25 @@ TJpegQualityEncoder::TJpegQualityEncoder(const TBitmap32& picture, TJpegCodec co
 TJpegQualityEncoder::~TJpegQualityEncoder() = default;
 
 std::size_t TJpegQualityEncoder::Size(int quality) {
-  return F->CountAt(std::clamp(quality, 1, 100)).Size;
+  return SizeWithin(quality, std::numeric_limits<std::size_t>::max());
+}
+
+std::size_t TJpegQualityEncoder::SizeWithin(int quality, std::size_t limit) {
+  return F->CountAt(std::clamp(quality, 1, 100), limit).Size.Bytes;
 }
 
 int TJpegQualityEncoder::CountedQualities() const { return static_cast<int>(F->Counted.size()); }
 
 TJpegBytes TJpegQualityEncoder::Encode(int quality) {
   quality = std::clamp(quality, 1, 100);
-  const TState::TCounted& counted = F->CountAt(quality);
+  const TState::TCounted& counted = F->CountAt(quality, std::numeric_limits<std::size_t>::max());
   TJpegBytes out;
   jpeg::TCompressor compressor;
   if (!compressor.Create()) jpeg::ThrowFailure(compressor.Failure(), kStageInit, "");
   jpeg::TByteDestination destination{};
   // The exact length is known: one buffer, never grown.
   jpeg::UseByteDestination(&compressor.Info(), destination, out, static_cast<std::size_t>(-1),
-                           counted.Size);
+                           counted.Size.Bytes);
   TEncodeJob job{&compressor.Info(), &F->Dct, F->Arrays, quality, &counted.Huffman};
   if (!jpeg::GuardedCall(compressor.Common(), EncodeStep, &job))
     jpeg::ThrowFailure(compressor.Failure(), kStageSave, "");

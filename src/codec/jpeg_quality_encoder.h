@@ -25,6 +25,9 @@ class TJpegQualityEncoder {
   /// The length of Encode(quality)'s result, without encoding; each quality is counted
   /// once and remembered.
   std::size_t Size(int quality);
+  /// Size(quality) when it is at most `limit`; otherwise a size above `limit` and at most
+  /// Size(quality), which the count learns without packing the file's bits.
+  std::size_t SizeWithin(int quality, std::size_t limit);
 
   /// The complete JPEG at `quality` (clamped to 1..100), as EncodeJpeg writes it.
   TJpegBytes Encode(int quality);

@@ -173,38 +173,54 @@ std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
           (std::uint64_t{codes.Code[symbol]} << extra) << 8 | (codes.Length[symbol] + extra);
     }
   }
-  // Bits enter at the bottom of a 64-bit buffer; whole 32-bit words leave from the top of
-  // the bits held (at most 31 bits wait, plus 27 of one symbol).
+  // Bits fill a 64-bit buffer from the top; whenever 32 or more are held, the top 32 leave
+  // as a word (at most 31 bits wait, plus 27 of one symbol). Filling from the top keeps the
+  // chain from one symbol to the next short: a subtraction and an OR.
   std::uint64_t buffer = 0;
-  int held = 0;
+  int free = 64;
   std::size_t bytes = 0;
   const std::uint32_t* end = FSymbols.get() + FUsed;
   for (const std::uint32_t* e = FSymbols.get(); e != end; ++e) {
     const std::uint64_t c = coded[*e >> 16];
-    const int length = static_cast<int>(c & 0xFF);
-    buffer = buffer << length | c >> 8 | (*e & 0xFFFF);
-    held += length;
-    if (held >= 32) {
-      held -= 32;
-      bytes += 4 + static_cast<std::size_t>(FullBytes(static_cast<std::uint32_t>(buffer >> held)));
+    free -= static_cast<int>(c & 0xFF);
+    buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
+    if (free <= 32) {
+      bytes += 4 + static_cast<std::size_t>(FullBytes(static_cast<std::uint32_t>(buffer >> 32)));
+      buffer <<= 32;
+      free += 32;
     }
   }
   // The last byte is filled with 1 bits.
-  buffer = buffer << 7 | 0x7F;
-  held += 7;
-  for (; held >= 8; held -= 8) bytes += ((buffer >> (held - 8)) & 0xFF) == 0xFF ? 2 : 1;
+  free -= 7;
+  buffer |= std::uint64_t{0x7F} << free;
+  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8)
+    bytes += (buffer >> 56) == 0xFF ? 2 : 1;
   return bytes;
 }
 
-std::size_t TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
-                                const TEntropyTables* fixed, TEntropyTables& used) {
+std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
+  std::uint64_t bits = 0;
+  for (int s = 0; s < 4; ++s) {
+    const THuffmanCodes codes = CodesOf(tables.Table[s]);
+    for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
+      bits += std::uint64_t{FCounts[s][symbol]} * (codes.Length[symbol] + (symbol & 15));
+  }
+  return bits;
+}
+
+TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
+                               const TEntropyTables* fixed, TEntropyTables& used,
+                               std::size_t limit) {
   GatherSymbols(luma, chroma);
   if (fixed) {
     used = *fixed;
   } else {
     for (int s = 0; s < 4; ++s) used.Table[s] = OptimalTable(FCounts[s]);
   }
-  return MarkerBytes(used) + EntropyBytes(used);
+  // Without the stuffed bytes, the data fill at least this many bytes (the last one padded).
+  const std::size_t unstuffed = MarkerBytes(used) + (EntropyBits(used) + 7) / 8;
+  if (unstuffed > limit) return {unstuffed, false};
+  return {MarkerBytes(used) + EntropyBytes(used), true};
 }
 
 }  // namespace quillfen::jpeg

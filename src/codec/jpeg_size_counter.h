@@ -28,6 +28,12 @@ struct TEntropyTables {
 /// entropy-coded data) with these tables.
 std::size_t MarkerBytes(const TEntropyTables& tables);
 
+/// A file's length in bytes, or when Exact is false a lower bound of it.
+struct TSizeCount {
+  std::size_t Bytes;
+  bool Exact;
+};
+
 class TSizeCounter {
  public:
   /// `dct` must outlive the counter.
@@ -35,14 +41,17 @@ class TSizeCounter {
 
   /// The file's length with `luma` and `chroma` (natural order) as quantisation tables,
   /// coded with `fixed` or, when it is null, with the optimal tables, which are then left
-  /// in `used` (else `used` gets a copy of `fixed`).
-  std::size_t Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
-                    const TEntropyTables* fixed, TEntropyTables& used);
+  /// in `used` (else `used` gets a copy of `fixed`). When the length without byte stuffing
+  /// already passes `limit`, that lower bound is returned (not Exact) and the bits are never
+  /// packed.
+  TSizeCount Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
+                   const TEntropyTables* fixed, TEntropyTables& used, std::size_t limit);
 
  private:
   void Reserve(std::size_t symbols);
   void GatherSymbols(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64]);
   std::size_t EntropyBytes(const TEntropyTables& tables) const;
+  std::uint64_t EntropyBits(const TEntropyTables& tables) const;
 
   const TForwardTransform& FDct;
   // One entry per symbol in scan order: its extra bits (low 16), the symbol (next 8) and

@@ -1,5 +1,7 @@
 #include "engine/render_encoder.h"
 
+#include <algorithm>
+
 #include "codec/exif_writer.h"
 #include "colour/icc_jpeg.h"
 
@@ -38,6 +40,15 @@ std::ptrdiff_t TRenderEncoder::HeadGrowth() {
 std::size_t TRenderEncoder::EncodedSize(int quality) {
   return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(Encoder().Size(quality)) +
                                   HeadGrowth());
+}
+
+std::size_t TRenderEncoder::SizeWithin(int quality, std::int64_t limit) {
+  const std::ptrdiff_t growth = HeadGrowth();
+  // A limit the head alone passes leaves nothing for the picture: every size is above it.
+  const std::int64_t picture = std::max<std::int64_t>(limit - growth, 0);
+  return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(Encoder().SizeWithin(
+                                      quality, static_cast<std::size_t>(picture))) +
+                                  growth);
 }
 
 TJpegBytes TRenderEncoder::Output(int quality) {

@@ -26,6 +26,9 @@ class TRenderEncoder : public TSizeSource {
   /// The size of the complete file at `quality`, metadata and profile included: exactly
   /// Output(quality).size(), learnt without encoding.
   std::size_t EncodedSize(int quality) override;
+  /// The exact size when it is within `limit`, else a size above `limit` learnt without
+  /// packing the file's bits.
+  std::size_t SizeWithin(int quality, std::int64_t limit) override;
   /// The complete file at `quality`.
   TJpegBytes Output(int quality);
   /// How many qualities had their size counted (each once).

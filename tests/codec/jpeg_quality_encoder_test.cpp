@@ -64,6 +64,30 @@ INSTANTIATE_TEST_SUITE_P(Shared, QualityEncoderPhotos, testing::ValuesIn(Photos(
                            return test::ParamName(std::filesystem::path(info.param).stem());
                          });
 
+TEST(QualityEncoder, SizeWithinALimitIsExactOrABoundAboveIt) {
+  if (!test::HaveTestData()) GTEST_SKIP() << "no shared test data";
+  const TBitmap32 picture = FittedPhoto(test::TestData("photos/mei_Nexus_4.jpg"));
+  for (const TJpegCodec codec : kCodecs) {
+    const std::size_t real = EncodeJpeg(picture, 80, codec).size();
+    TJpegQualityEncoder encoder(picture, codec);
+    // Far below, just below, at and above the real size; then a bound is refined on demand
+    // and the file is still the plain one.
+    for (const std::size_t limit : {std::size_t{0}, real / 2, real - 1, real, real + 1}) {
+      const std::size_t size = encoder.SizeWithin(80, limit);
+      if (limit >= real) {
+        EXPECT_EQ(size, real) << limit;
+      } else {
+        EXPECT_GT(size, limit);
+        EXPECT_LE(size, real);
+      }
+    }
+    TJpegQualityEncoder fresh(picture, codec);
+    EXPECT_GT(fresh.SizeWithin(80, real / 2), real / 2);
+    EXPECT_TRUE(fresh.Encode(80) == EncodeJpeg(picture, 80, codec));
+    EXPECT_EQ(fresh.Size(80), real);
+  }
+}
+
 TEST(QualityEncoder, SmallAndOddSizesWithExtremeColours) {
   std::mt19937 random(13);
   const TColor32 extremes[] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00,

@@ -1,6 +1,6 @@
 // The render's encoder tells each file's size before writing it: with the source's EXIF
-// block and a colour profile in the head, the size counted is the size written, and a
-// quality is counted once however often the search asks for it.
+// block and a colour profile in the head, the size counted is the size written (or, above a
+// limit, a bound above it), and a quality is counted once however often the search asks.
 #include "engine/render_encoder.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,11 @@ TEST(RenderEncoder, CountedSizeIsTheWrittenSizeWithMetadataAndProfile) {
           const std::size_t size = encoder.EncodedSize(q);
           EXPECT_EQ(size, encoder.Output(q).size())
               << "q=" << q << " metadata " << withMetadata << " profile " << withProfile;
+          // Within a limit the head's growth is counted too: exact at the size, above it
+          // just below.
+          const auto limit = static_cast<std::int64_t>(size);
+          EXPECT_EQ(encoder.SizeWithin(q, limit), size);
+          EXPECT_GT(static_cast<std::int64_t>(encoder.SizeWithin(q, limit - 1)), limit - 1);
         }
         EXPECT_EQ(encoder.SizesCounted(), 3);
         EXPECT_EQ(encoder.FilesEncoded(), 5);
