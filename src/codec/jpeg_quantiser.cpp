@@ -56,29 +56,53 @@ void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) 
   }
 }
 
-void TQuantiser::QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const {
-  for (int k = 0; k < 64; ++k) out[k] = One(in[k], k);
+std::uint64_t TQuantiser::QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const {
+  std::uint64_t nonZero = 0;
+  for (int k = 0; k < 64; ++k) {
+    out[k] = One(in[k], k);
+    if (out[k] != 0) nonZero |= std::uint64_t{1} << k;
+  }
+  return nonZero;
 }
 
-void TQuantiser::QuantiseZigzag(const std::int16_t* in, std::int16_t* out) const {
 #ifdef QUILLFEN_QUANTISE_SSE2
-  // |v| + c stays below 2^16 (|v| <= 8 * 1024 for 8-bit samples), so both multiplications
-  // are exact high halves: ((x * fq) >> 16) * 2^(32 - r) >> 16 == (x * fq) >> r.
-  for (int k = 0; k < 64; k += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-    const __m128i sign = _mm_srai_epi16(v, 15);
-    const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
-    const __m128i corrected =
-        _mm_add_epi16(magnitude, _mm_load_si128(reinterpret_cast<const __m128i*>(FCorrection + k)));
-    const __m128i high = _mm_mulhi_epu16(
-        corrected, _mm_load_si128(reinterpret_cast<const __m128i*>(FReciprocal + k)));
-    const __m128i q =
-        _mm_mulhi_epu16(high, _mm_load_si128(reinterpret_cast<const __m128i*>(FScale + k)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                     _mm_sub_epi16(_mm_xor_si128(q, sign), sign));
+namespace {
+
+// Eight values quantised: |v| + c stays below 2^16 (|v| <= 8 * 1024 for 8-bit samples), so
+// both multiplications are exact high halves: ((x * fq) >> 16) * 2^(32 - r) >> 16 ==
+// (x * fq) >> r.
+inline __m128i QuantiseEight(__m128i v, const std::uint16_t* correction,
+                             const std::uint16_t* reciprocal, const std::uint16_t* scale) {
+  const __m128i sign = _mm_srai_epi16(v, 15);
+  const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+  const __m128i corrected =
+      _mm_add_epi16(magnitude, _mm_load_si128(reinterpret_cast<const __m128i*>(correction)));
+  const __m128i high =
+      _mm_mulhi_epu16(corrected, _mm_load_si128(reinterpret_cast<const __m128i*>(reciprocal)));
+  const __m128i q = _mm_mulhi_epu16(high, _mm_load_si128(reinterpret_cast<const __m128i*>(scale)));
+  return _mm_sub_epi16(_mm_xor_si128(q, sign), sign);
+}
+
+}  // namespace
+#endif
+
+std::uint64_t TQuantiser::QuantiseZigzag(const std::int16_t* in, std::int16_t* out) const {
+#ifdef QUILLFEN_QUANTISE_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  std::uint64_t isZero = 0;
+  for (int k = 0; k < 64; k += 16) {
+    const __m128i a = QuantiseEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k)),
+                                    FCorrection + k, FReciprocal + k, FScale + k);
+    const __m128i b = QuantiseEight(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 8)),
+                                    FCorrection + k + 8, FReciprocal + k + 8, FScale + k + 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k + 8), b);
+    const __m128i zeros = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+    isZero |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(zeros))) << k;
   }
+  return ~isZero;
 #else
-  QuantiseZigzagPlain(in, out);
+  return QuantiseZigzagPlain(in, out);
 #endif
 }
 

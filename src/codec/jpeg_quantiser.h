@@ -22,9 +22,10 @@ class TQuantiser {
   /// Quantises `count` consecutive zigzag blocks of `in` into `out` in natural order.
   void Quantise(const std::int16_t* in, std::int16_t* out, int count) const;
   /// Quantises one zigzag block into `out`, zigzag order kept (SIMD where available).
-  void QuantiseZigzag(const std::int16_t* in, std::int16_t* out) const;
+  /// Returns the block's non-zero positions: bit k set when out[k] is not 0.
+  std::uint64_t QuantiseZigzag(const std::int16_t* in, std::int16_t* out) const;
   /// The plain loop behind QuantiseZigzag.
-  void QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const;
+  std::uint64_t QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const;
 
  private:
   std::int16_t One(std::int16_t value, int k) const;

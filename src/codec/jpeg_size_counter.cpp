@@ -7,11 +7,6 @@
 
 #include "codec/jpeg_quantiser.h"
 
-#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
-#include <emmintrin.h>
-#define QUILLFEN_COUNT_SSE2 1
-#endif
-
 namespace quillfen::jpeg {
 namespace {
 
@@ -28,27 +23,6 @@ constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
 constexpr std::size_t kSof = 2 + 8 + 3 * 3, kSos = 2 + 6 + 2 * 3, kEoi = 2;
 // A DHT segment per table: marker, length, class and slot, 16 code counts, then the symbols.
 constexpr std::size_t kDhtHead = 2 + 2 + 1 + 16;
-
-// Bit 1 << k set for each zigzag position k >= 1 whose coefficient is not 0.
-std::uint64_t NonZeroAc(const std::int16_t* q) {
-#ifdef QUILLFEN_COUNT_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  std::uint64_t isZero = 0;
-  for (int k = 0; k < 64; k += 16) {
-    const __m128i a =
-        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k)), zero);
-    const __m128i b =
-        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + k + 8)), zero);
-    isZero |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b))) << k;
-  }
-  return ~isZero & ~std::uint64_t{1};
-#else
-  std::uint64_t mask = 0;
-  for (int k = 1; k < 64; ++k)
-    if (q[k] != 0) mask |= std::uint64_t{1} << k;
-  return mask;
-#endif
-}
 
 // A coefficient's size category and its extra bits (for a negative value, the low bits of
 // value - 1, as the standard codes it).
@@ -75,14 +49,15 @@ struct TSymbolWriter {
     ++Counts[slot][symbol];
   }
 
-  // One quantised block in zigzag order; `lastDc` is its component's previous DC.
-  void Block(const std::int16_t* q, int& lastDc, int dcSlot) {
+  // One quantised block in zigzag order with its non-zero positions; `lastDc` is its
+  // component's previous DC.
+  void Block(const std::int16_t* q, std::uint64_t nonZero, int& lastDc, int dcSlot) {
     const TCategory dc = CategoryOf(q[0] - lastDc);
     lastDc = q[0];
     Put(dcSlot, dc.Size, dc.Bits);
     const int acSlot = dcSlot + 1;
     int previous = 0;
-    for (std::uint64_t mask = NonZeroAc(q); mask != 0; mask &= mask - 1) {
+    for (std::uint64_t mask = nonZero & ~std::uint64_t{1}; mask != 0; mask &= mask - 1) {
       const int k = std::countr_zero(mask);
       int run = k - previous - 1;
       for (; run > 15; run -= 16) Put(acSlot, kZrl, 0);
@@ -149,13 +124,10 @@ void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
             writer.Padding();
             continue;
           }
-          lumaQ.QuantiseZigzag(y.Block(r, c), q);
-          writer.Block(q, lastDc[0], kLumaDc);
+          writer.Block(q, lumaQ.QuantiseZigzag(y.Block(r, c), q), lastDc[0], kLumaDc);
         }
-      chromaQ.QuantiseZigzag(cb.Block(row, col), q);
-      writer.Block(q, lastDc[1], kChromaDc);
-      chromaQ.QuantiseZigzag(cr.Block(row, col), q);
-      writer.Block(q, lastDc[2], kChromaDc);
+      writer.Block(q, chromaQ.QuantiseZigzag(cb.Block(row, col), q), lastDc[1], kChromaDc);
+      writer.Block(q, chromaQ.QuantiseZigzag(cr.Block(row, col), q), lastDc[2], kChromaDc);
     }
     FUsed = static_cast<std::size_t>(writer.Out - FSymbols.get());
   }

@@ -82,8 +82,7 @@ TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
                                             : m == 2 ? -(divisor * (k % 5) + divisor / 2)
                                                      : any(random));
         }
-        quantiser.QuantiseZigzag(in, fast);
-        quantiser.QuantiseZigzagPlain(in, plain);
+        EXPECT_EQ(quantiser.QuantiseZigzag(in, fast), quantiser.QuantiseZigzagPlain(in, plain));
         quantiser.Quantise(in, natural, 1);
         for (int k = 0; k < 64; ++k) {
           ASSERT_EQ(fast[k], plain[k]) << "quality " << quality << " position " << k;
