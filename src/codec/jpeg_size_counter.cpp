@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "codec/jpeg_quantiser.h"
@@ -17,6 +19,7 @@ constexpr std::uint32_t kEob = 0x00;
 // a ZRL only standing for 16 coefficients and an EOB only after a zero.
 constexpr std::size_t kMostSymbols = 64;
 constexpr std::size_t kBlocksPerMcu = 6;
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 // SOI, JFIF APP0, two DQT, SOF0, SOS and EOI, as libjpeg writes them for three components.
 constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
@@ -103,8 +106,42 @@ void TSizeCounter::Reserve(std::size_t symbols) {
   FCapacity = capacity;
 }
 
-void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
-                                 const std::uint16_t (&chroma)[64]) {
+std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
+  std::size_t markers = kSoi + kJfif + 2 * kDqt + kSof + kSos + kEoi;
+  double entropy = 0;
+  for (int s = 0; s < 4; ++s) {
+    std::uint64_t total = 0;
+    int distinct = 0;
+    double sumNLogN = 0;
+    for (const std::uint32_t n : FCounts[s]) {
+      if (n == 0) continue;
+      ++distinct;
+      total += n;
+      sumNLogN += n * std::log2(static_cast<double>(n));
+    }
+    // The file's table codes at least the symbols seen so far.
+    markers += kDhtHead + static_cast<std::size_t>(fixed ? fixed->Table[s].Count() : distinct);
+    if (total != 0)
+      entropy += static_cast<double>(total) * std::log2(static_cast<double>(total)) - sumNLogN;
+  }
+  std::uint64_t bits = 0;
+  if (fixed) {
+    bits = EntropyBits(*fixed);
+  } else {
+    // Extra bits exactly, codes by their entropy, less a margin for the logarithms' rounding.
+    for (int s = 0; s < 4; ++s)
+      for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
+        bits += std::uint64_t{FCounts[s][symbol]} * (symbol & 15);
+    const double safe = entropy * (1 - 1e-9) - 64;
+    if (safe > 0) bits += static_cast<std::uint64_t>(safe);
+  }
+  return markers + bits / 8;
+}
+
+std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
+                                                       const std::uint16_t (&chroma)[64],
+                                                       const TEntropyTables* fixed,
+                                                       std::size_t limit) {
   const TQuantiser lumaQ(luma), chromaQ(chroma);
   FUsed = 0;
   for (TSymbolCounts& c : FCounts) c.fill(0);
@@ -113,6 +150,8 @@ void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
   const TDctPlane& cr = FDct.Plane[2];
   alignas(16) std::int16_t q[64];
   int lastDc[3] = {0, 0, 0};
+  // A sixteenth of the picture between two looks at the bound.
+  const int checkEvery = std::max(1, cb.BlocksHigh / 16);
   // One MCU: 2x2 luma blocks (those past the picture's blocks are padding), one Cb, one Cr.
   for (int row = 0; row < cb.BlocksHigh; ++row) {
     Reserve(FUsed + static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols);
@@ -130,7 +169,11 @@ void TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
       writer.Block(q, chromaQ.QuantiseZigzag(cr.Block(row, col), q), lastDc[2], kChromaDc);
     }
     FUsed = static_cast<std::size_t>(writer.Out - FSymbols.get());
+    if (limit != kNoLimit && (row + 1) % checkEvery == 0 && row + 1 < cb.BlocksHigh) {
+      if (const std::size_t bound = PartialBound(fixed); bound > limit) return bound;
+    }
   }
+  return std::nullopt;
 }
 
 std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
@@ -183,7 +226,7 @@ std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
 TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
                                const TEntropyTables* fixed, TEntropyTables& used,
                                std::size_t limit) {
-  GatherSymbols(luma, chroma);
+  if (const auto bound = GatherSymbols(luma, chroma, fixed, limit)) return {*bound, false};
   if (fixed) {
     used = *fixed;
   } else {

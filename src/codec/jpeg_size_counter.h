@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
@@ -41,15 +42,23 @@ class TSizeCounter {
 
   /// The file's length with `luma` and `chroma` (natural order) as quantisation tables,
   /// coded with `fixed` or, when it is null, with the optimal tables, which are then left
-  /// in `used` (else `used` gets a copy of `fixed`). When the length without byte stuffing
-  /// already passes `limit`, that lower bound is returned (not Exact) and the bits are never
-  /// packed.
+  /// in `used` (else `used` gets a copy of `fixed`). When the file is certainly longer than
+  /// `limit`, a lower bound above `limit` is returned (not Exact): the length without byte
+  /// stuffing, or, when part of the picture already needs more, a bound from that part's
+  /// symbol counts, and then `used` is left as it was.
   TSizeCount Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
                    const TEntropyTables* fixed, TEntropyTables& used, std::size_t limit);
 
  private:
   void Reserve(std::size_t symbols);
-  void GatherSymbols(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64]);
+  // Quantises every block and gathers its symbols; stops early with a lower bound of the
+  // file's length once that bound passes `limit`.
+  std::optional<std::size_t> GatherSymbols(const std::uint16_t (&luma)[64],
+                                           const std::uint16_t (&chroma)[64],
+                                           const TEntropyTables* fixed, std::size_t limit);
+  // A lower bound of the length of any file whose data begin with the symbols gathered so
+  // far: no prefix code spends fewer bits than the counts' entropy.
+  std::size_t PartialBound(const TEntropyTables* fixed) const;
   std::size_t EntropyBytes(const TEntropyTables& tables) const;
   std::uint64_t EntropyBits(const TEntropyTables& tables) const;
 

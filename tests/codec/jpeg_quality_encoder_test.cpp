@@ -1,6 +1,7 @@
 // The transform-once encoder against the plain encode: the same bytes for every shared photo
 // at several qualities with both codecs' settings, and for small and odd-sized pictures whose
-// edges need padding blocks; and the size it counts without encoding is the plain file's.
+// edges need padding blocks; and the size it counts without encoding is the plain file's, or
+// below a limit under it, a bound between the two.
 #include "codec/jpeg_quality_encoder.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ void ExpectSameAsPlainEncode(const TBitmap32& picture, std::initializer_list<int
                              const std::string& what) {
   for (const TJpegCodec codec : kCodecs) {
     const std::string name = codec == TJpegCodec::Library ? " library" : " internal";
-    TJpegQualityEncoder encoder(picture, codec);
+    TJpegQualityEncoder encoder(picture, codec), bounded(picture, codec);
     // The sizes first, as the search asks them, then the files in another order: a file
     // must not depend on what was counted before it.
     std::vector<std::size_t> counted;
@@ -34,6 +35,13 @@ void ExpectSameAsPlainEncode(const TBitmap32& picture, std::initializer_list<int
       const TJpegBytes fast = encoder.Encode(*q);
       EXPECT_EQ(fast.size(), plain.size()) << what << " q=" << *q << name;
       EXPECT_TRUE(fast == plain) << what << " q=" << *q << name;
+      // Below the real size, a count may stop early: its answer must stay above the limit
+      // and never pass the real size.
+      for (const std::size_t limit : {plain.size() * 3 / 5, plain.size() - 1}) {
+        const std::size_t bound = bounded.SizeWithin(*q, limit);
+        EXPECT_GT(bound, limit) << what << " q=" << *q << name;
+        EXPECT_LE(bound, plain.size()) << what << " q=" << *q << name;
+      }
     }
   }
 }
