@@ -17,8 +17,7 @@ class TSizeSource {
   /// EncodedSize(quality) when that is at most `limit`; otherwise any size above `limit`
   /// and at most the real one. A source that tells "too big" sooner than the exact size
   /// overrides it; by default the size is exact.
-  virtual std::size_t SizeWithin(int quality, std::int64_t limit) {
-    (void)limit;
+  virtual std::size_t SizeWithin(int quality, std::int64_t /*limit*/) {
     return EncodedSize(quality);
   }
 };
