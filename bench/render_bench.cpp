@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
   recipe.ReduceToKB = 300;
 
   Totals t;
-  std::printf("%-32s %7s %7s %7s %5s %5s %7s %7s | %7s %7s | %7s %7s\n", "file", "decode",
-              "resample", "search", "steps", "enc", "write", "render", "djpeg", "convert",
+  std::printf("%-32s %7s %7s %7s %5s %5s %5s %7s %7s | %7s %7s | %7s %7s\n", "file", "decode",
+              "resample", "search", "steps", "enc", "eq", "write", "render", "djpeg", "convert",
               "plain-s", "1 enc");
   for (int rep = 0; rep < repeats; ++rep) {
     for (const std::string& file : files) {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
           *SearchQuality(encoder, recipe.ReduceToKB * 1024LL, [&](int, std::size_t) { ++steps; });
       const TJpegBytes jpeg = encoder.Output(q);
       const double search = Since(mark);
-      const int encodes = encoder.EncodeCount();
+      const int encodes = encoder.FilesEncoded();
       mark = Clock::now();
       WriteFileAtomically(out.File("q-" + name), jpeg);
       TBitmap32 view;
@@ -119,10 +119,10 @@ int main(int argc, char** argv) {
           TimeCommand("convert " + Quote(file) + " -resize 1600x1600 -define jpeg:extent=300kb " +
                       Quote(out.File("m-" + name)));
       std::printf(
-          "%-32.32s %7.3f %7.3f %7.3f %5d %5d %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f  q=%d %zu "
-          "B\n",
-          name.c_str(), decode, resample, search, steps, encodes, write, render, djpeg, magick,
-          plainSearch, oneEncode, q, jpeg.size());
+          "%-32.32s %7.3f %7.3f %7.3f %5d %5d %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f  q=%d "
+          "%zu B\n",
+          name.c_str(), decode, resample, search, steps, encodes, search / oneEncode, write, render,
+          djpeg, magick, plainSearch, oneEncode, q, jpeg.size());
       t.decode += decode;
       t.resample += resample;
       t.search += search;
@@ -135,17 +135,18 @@ int main(int argc, char** argv) {
       t.oneEncode += oneEncode;
     }
   }
-  std::printf("%-32s %7.3f %7.3f %7.3f %5d %5s %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f\n", "total",
-              t.decode, t.resample, t.search, t.steps, "", t.write, t.render, t.djpeg, t.magick,
-              t.plainSearch, t.oneEncode);
+  std::printf("%-32s %7.3f %7.3f %7.3f %5d %5s %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f\n",
+              "total", t.decode, t.resample, t.search, t.steps, "", t.search / t.oneEncode, t.write,
+              t.render, t.djpeg, t.magick, t.plainSearch, t.oneEncode);
   std::printf("\nW1: render / djpeg decode        = %.2f  (goal: at most 2.0)\n",
               t.render / t.djpeg);
   std::printf("W1: ImageMagick job / render     = %.2f  (goal: at least 6)\n", t.magick / t.render);
   const double renders = static_cast<double>(files.size()) * repeats;
   std::printf(
       "search: %d steps (%.1f per photo) cost %.2f encode-equivalents per photo; the plain "
-      "search (one full encode per step) took %.2fx as long\n",
-      t.steps, t.steps / renders, t.search / t.oneEncode, t.plainSearch / t.search);
+      "search (one full encode per step) cost %.2f, %.2fx as long\n",
+      t.steps, t.steps / renders, t.search / t.oneEncode, t.plainSearch / t.oneEncode,
+      t.plainSearch / t.search);
   std::printf(
       "stage shares of render: decode %.0f%%, resample %.0f%%, search %.0f%%, write %.0f%%\n",
       100 * t.decode / t.render, 100 * t.resample / t.render, 100 * t.search / t.render,

@@ -1,7 +1,13 @@
 #include "codec/jpeg_forward.h"
 
 #include <algorithm>
-#include <bit>
+
+#include "codec/jpeg_dct.h"
+
+#if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
+#include <emmintrin.h>
+#define QUILLFEN_FORWARD_SSE2 1
+#endif
 
 namespace quillfen::jpeg {
 namespace {
@@ -14,11 +20,10 @@ constexpr std::int32_t kRY = 19595, kGY = 38470, kBY = 7471;
 constexpr std::int32_t kRCb = -11059, kGCb = -21709, kBCb = 32768;
 constexpr std::int32_t kRCr = 32768, kGCr = -27439, kBCr = -5329;
 
-// One source row converted to Y, Cb and Cr, padded on the right by repeating the last pixel
-// up to `padded` columns (libjpeg widens each row so that whole blocks can be transformed).
-void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std::uint8_t* cb,
-                std::uint8_t* cr) {
-  for (int x = 0; x < width; ++x) {
+// Pixels [from, to) of a source row converted to Y, Cb and Cr, one at a time.
+void ConvertPixels(const TColor32* row, int from, int to, std::uint8_t* y, std::uint8_t* cb,
+                   std::uint8_t* cr) {
+  for (int x = from; x < to; ++x) {
     const std::int32_t r = RedOf(row[x]), g = GreenOf(row[x]), b = BlueOf(row[x]);
     y[x] = static_cast<std::uint8_t>((kRY * r + kGY * g + kBY * b + kHalf) >> kScaleBits);
     cb[x] = static_cast<std::uint8_t>(
@@ -26,6 +31,72 @@ void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std
     cr[x] = static_cast<std::uint8_t>(
         (kRCr * r + kGCr * g + kBCr * b + kChromaOffset + kHalf - 1) >> kScaleBits);
   }
+}
+
+#ifdef QUILLFEN_FORWARD_SSE2
+// Two 16-bit factors side by side, as _mm_madd_epi16 pairs them with (a, b) sample pairs.
+__m128i Pair(std::int32_t a, std::int32_t b) {
+  return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(a & 0xFFFF) |
+                                                  static_cast<std::uint32_t>(b) << 16));
+}
+
+// Four 32-bit sums (already scaled by 2^16) to bytes in the low four of `out`.
+__m128i Descaled(__m128i low, __m128i high) {
+  const __m128i words =
+      _mm_packs_epi32(_mm_srai_epi32(low, kScaleBits), _mm_srai_epi32(high, kScaleBits));
+  return _mm_packus_epi16(words, words);
+}
+
+// Eight pixels at a time, with exactly the fixed-point sums of ConvertPixels: the factors
+// that do not fit 16 bits are split (38470 g = 19235 g + 19235 g) or are shifts (32768 b).
+int ConvertPixelsSse2(const TColor32* row, int width, std::uint8_t* y, std::uint8_t* cb,
+                      std::uint8_t* cr) {
+  const __m128i byteMask = _mm_set1_epi32(0xFF);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i yRg = Pair(kRY, kGY / 2), yGb = Pair(kGY / 2, kBY);
+  const __m128i cbRg = Pair(kRCb, kGCb), crGb = Pair(kGCr, kBCr);
+  const __m128i yBias = _mm_set1_epi32(kHalf);
+  const __m128i cBias = _mm_set1_epi32(kChromaOffset + kHalf - 1);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
+    const __m128i r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 16), byteMask),
+                                      _mm_and_si128(_mm_srli_epi32(p1, 16), byteMask));
+    const __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 8), byteMask),
+                                      _mm_and_si128(_mm_srli_epi32(p1, 8), byteMask));
+    const __m128i b = _mm_packs_epi32(_mm_and_si128(p0, byteMask), _mm_and_si128(p1, byteMask));
+    __m128i yHalf[2], cbHalf[2], crHalf[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m128i rg = h ? _mm_unpackhi_epi16(r, g) : _mm_unpacklo_epi16(r, g);
+      const __m128i gb = h ? _mm_unpackhi_epi16(g, b) : _mm_unpacklo_epi16(g, b);
+      const __m128i r32 = h ? _mm_unpackhi_epi16(r, zero) : _mm_unpacklo_epi16(r, zero);
+      const __m128i b32 = h ? _mm_unpackhi_epi16(b, zero) : _mm_unpacklo_epi16(b, zero);
+      yHalf[h] =
+          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(rg, yRg), _mm_madd_epi16(gb, yGb)), yBias);
+      cbHalf[h] =
+          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(rg, cbRg), _mm_slli_epi32(b32, 15)), cBias);
+      crHalf[h] =
+          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(gb, crGb), _mm_slli_epi32(r32, 15)), cBias);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(y + x), Descaled(yHalf[0], yHalf[1]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + x), Descaled(cbHalf[0], cbHalf[1]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + x), Descaled(crHalf[0], crHalf[1]));
+  }
+  return x;
+}
+#endif
+
+// One source row converted to Y, Cb and Cr, padded on the right by repeating the last pixel
+// up to `padded` columns (libjpeg widens each row so that whole blocks can be transformed).
+void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std::uint8_t* cb,
+                std::uint8_t* cr) {
+#ifdef QUILLFEN_FORWARD_SSE2
+  const int done = ConvertPixelsSse2(row, width, y, cb, cr);
+#else
+  const int done = 0;
+#endif
+  ConvertPixels(row, done, width, y, cb, cr);
   std::fill(y + width, y + padded, y[width - 1]);
   std::fill(cb + width, cb + padded, cb[width - 1]);
   std::fill(cr + width, cr + padded, cr[width - 1]);
@@ -42,65 +113,8 @@ void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outC
   }
 }
 
-// libjpeg's accurate integer forward DCT (Loeffler, Ligtenberg and Moschytz) on 8x8 samples
-// already centred on 0; the result is scaled by 8.
-constexpr int kConstBits = 13;
-constexpr int kPass1Bits = 2;
-constexpr std::int32_t kF0298 = 2446, kF0390 = 3196, kF0541 = 4433, kF0765 = 6270;
-constexpr std::int32_t kF0899 = 7373, kF1175 = 9633, kF1501 = 12299, kF1847 = 15137;
-constexpr std::int32_t kF1961 = 16069, kF2053 = 16819, kF2562 = 20995, kF3072 = 25172;
-
-constexpr std::int32_t Descale(std::int32_t x, int n) { return (x + (1 << (n - 1))) >> n; }
-
-// One 1-D pass over 8 values d[0], d[step], ... d[7 * step].
-template <bool kRows>
-inline void DctPass(std::int32_t* d, int step) {
-  const std::int32_t tmp0 = d[0] + d[7 * step], tmp7 = d[0] - d[7 * step];
-  const std::int32_t tmp1 = d[step] + d[6 * step], tmp6 = d[step] - d[6 * step];
-  const std::int32_t tmp2 = d[2 * step] + d[5 * step], tmp5 = d[2 * step] - d[5 * step];
-  const std::int32_t tmp3 = d[3 * step] + d[4 * step], tmp4 = d[3 * step] - d[4 * step];
-  const std::int32_t tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3;
-  const std::int32_t tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
-  constexpr int kShift = kRows ? kConstBits - kPass1Bits : kConstBits + kPass1Bits;
-  if constexpr (kRows) {
-    d[0] = (tmp10 + tmp11) << kPass1Bits;
-    d[4 * step] = (tmp10 - tmp11) << kPass1Bits;
-  } else {
-    d[0] = Descale(tmp10 + tmp11, kPass1Bits);
-    d[4 * step] = Descale(tmp10 - tmp11, kPass1Bits);
-  }
-  std::int32_t z1 = (tmp12 + tmp13) * kF0541;
-  d[2 * step] = Descale(z1 + tmp13 * kF0765, kShift);
-  d[6 * step] = Descale(z1 - tmp12 * kF1847, kShift);
-
-  z1 = tmp4 + tmp7;
-  std::int32_t z2 = tmp5 + tmp6, z3 = tmp4 + tmp6, z4 = tmp5 + tmp7;
-  const std::int32_t z5 = (z3 + z4) * kF1175;
-  const std::int32_t t4 = tmp4 * kF0298, t5 = tmp5 * kF2053;
-  const std::int32_t t6 = tmp6 * kF3072, t7 = tmp7 * kF1501;
-  z1 *= -kF0899;
-  z2 *= -kF2562;
-  z3 = z3 * -kF1961 + z5;
-  z4 = z4 * -kF0390 + z5;
-  d[7 * step] = Descale(t4 + z1 + z3, kShift);
-  d[5 * step] = Descale(t5 + z2 + z4, kShift);
-  d[3 * step] = Descale(t6 + z2 + z3, kShift);
-  d[step] = Descale(t7 + z1 + z4, kShift);
-}
-
-// Transforms the 8x8 block whose top-left sample is rows[0][col].
-void ForwardDct(const std::uint8_t* const* rows, int col, std::int16_t* out) {
-  std::int32_t d[64];
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) d[r * 8 + c] = rows[r][col + c] - 128;
-  for (int r = 0; r < 8; ++r) DctPass<true>(d + r * 8, 1);
-  for (int c = 0; c < 8; ++c) DctPass<false>(d + c, 8);
-  for (int i = 0; i < 64; ++i) out[i] = static_cast<std::int16_t>(d[i]);
-}
-
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
-  std::int16_t* out =
-      plane.Coef.data() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
+  std::int16_t* out = plane.Coef.get() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
   for (int b = 0; b < plane.BlocksWide; ++b) ForwardDct(rows, b * 8, out + b * 64);
 }
 
@@ -109,7 +123,8 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 void SizePlane(TDctPlane& plane, int width, int height) {
   plane.BlocksWide = CeilDiv(width, 8);
   plane.BlocksHigh = CeilDiv(height, 8);
-  plane.Coef.assign(static_cast<std::size_t>(plane.BlocksWide) * plane.BlocksHigh * 64, 0);
+  plane.Coef = std::make_unique_for_overwrite<std::int16_t[]>(
+      static_cast<std::size_t>(plane.BlocksWide) * plane.BlocksHigh * 64);
 }
 
 }  // namespace
@@ -165,41 +180,6 @@ TForwardTransform ForwardTransform(const TBitmap32& source) {
     TransformBlockRow(crRows, t.Plane[2], m);
   }
   return t;
-}
-
-TQuantiser::TQuantiser(const std::uint16_t (&quantval)[64]) {
-  // libjpeg divides by the table value times 8 (the DCT's scale) through a reciprocal with
-  // 16-bit operands, rounding to nearest; these are its reciprocal, correction and shift.
-  for (int i = 0; i < 64; ++i) {
-    const std::uint32_t divisor = std::uint32_t{quantval[i]} << 3;
-    int r = 16 + std::bit_width(divisor) - 1;
-    std::uint32_t fq = (std::uint32_t{1} << r) / divisor;
-    const std::uint32_t fr = (std::uint32_t{1} << r) % divisor;
-    std::uint32_t c = divisor / 2;
-    if (fr == 0) {
-      fq >>= 1;
-      --r;
-    } else if (fr <= divisor / 2) {
-      ++c;
-    } else {
-      ++fq;
-    }
-    FReciprocal[i] = static_cast<std::uint16_t>(fq);
-    FCorrection[i] = static_cast<std::uint16_t>(c);
-    FShift[i] = static_cast<std::uint8_t>(r);
-  }
-}
-
-void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) const {
-  for (int b = 0; b < count; ++b, in += 64, out += 64) {
-    for (int i = 0; i < 64; ++i) {
-      const std::int32_t v = in[i];
-      const std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
-      const std::uint32_t q = ((magnitude + FCorrection[i]) * FReciprocal[i]) >> FShift[i];
-      out[i] = static_cast<std::int16_t>(v < 0 ? -static_cast<std::int32_t>(q)
-                                               : static_cast<std::int32_t>(q));
-    }
-  }
 }
 
 }  // namespace quillfen::jpeg

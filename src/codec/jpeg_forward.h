@@ -1,7 +1,7 @@
 // The quality-independent half of a JPEG encode: colour conversion to YCbCr, 2x2 chroma
 // subsampling and the forward DCT, computed once per picture exactly as libjpeg-turbo does
-// them for our encoder settings (integer "islow" DCT, no smoothing), and the quantisation
-// that turns those coefficients into the ones libjpeg would write at a given quality.
+// them for our encoder settings (integer "islow" DCT, no smoothing). jpeg_quantiser.h turns
+// those coefficients into the ones libjpeg would write at a given quality.
 //
 // Exactness matters: the coefficients quantised here are written by jpeg_write_coefficients
 // and must give the same file as a plain encode of the picture. Every step below mirrors the
@@ -11,21 +11,22 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "image/bitmap32.h"
-#include "image/huge_page_allocator.h"
 
 namespace quillfen::jpeg {
 
-/// One component's unquantised DCT blocks, row by row; 64 values per block in natural
-/// (row-major) order, scaled by 8 as libjpeg's forward DCT leaves them.
+/// One component's unquantised DCT blocks, row by row; 64 values per block in zigzag order
+/// (the order the entropy coder reads them), scaled by 8 as libjpeg's forward DCT leaves them.
 struct TDctPlane {
   int BlocksWide = 0;
   int BlocksHigh = 0;
-  std::vector<std::int16_t, THugePageAllocator<std::int16_t>> Coef;
+  // Plain heap memory, uninitialised until transformed: the C library keeps a freed buffer
+  // of this size for the next picture's planes, which then cost no fresh page faults.
+  std::unique_ptr<std::int16_t[]> Coef;
   const std::int16_t* Block(int row, int col) const {
-    return Coef.data() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
+    return Coef.get() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
   }
 };
 
@@ -38,18 +39,5 @@ struct TForwardTransform {
 
 /// Converts, subsamples and transforms `source` (alpha ignored). `source` must not be empty.
 TForwardTransform ForwardTransform(const TBitmap32& source);
-
-/// Quantises DCT blocks as libjpeg does for one quantisation table (natural order).
-class TQuantiser {
- public:
-  explicit TQuantiser(const std::uint16_t (&quantval)[64]);
-  /// Quantises `count` consecutive blocks of `in` into `out` (64 values each).
-  void Quantise(const std::int16_t* in, std::int16_t* out, int count) const;
-
- private:
-  std::uint16_t FReciprocal[64];
-  std::uint16_t FCorrection[64];
-  std::uint8_t FShift[64];
-};
 
 }  // namespace quillfen::jpeg

@@ -1,9 +1,12 @@
 // One picture encoded at many qualities, as the quality search needs it: colour conversion,
-// chroma subsampling and the forward DCT are done once, and each quality only quantises the
-// kept coefficients and lets libjpeg write them (jpeg_write_coefficients). The result of
-// Encode(q) is byte for byte what EncodeJpeg(picture, q, codec) gives.
+// chroma subsampling and the forward DCT are done once. Size(q) then only quantises the kept
+// coefficients and counts the file's exact length (jpeg_size_counter.h), and Encode(q) lets
+// libjpeg write those coefficients (jpeg_write_coefficients) with the Huffman tables the
+// count built, so libjpeg needs no statistics pass of its own. The result of Encode(q) is
+// byte for byte what EncodeJpeg(picture, q, codec) gives, and its length is Size(q).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "codec/jpeg_codec.h"
@@ -19,8 +22,18 @@ class TJpegQualityEncoder {
   TJpegQualityEncoder(const TJpegQualityEncoder&) = delete;
   TJpegQualityEncoder& operator=(const TJpegQualityEncoder&) = delete;
 
+  /// The length of Encode(quality)'s result, without encoding; each quality is counted
+  /// once and remembered.
+  std::size_t Size(int quality);
+  /// Size(quality) when it is at most `limit`; otherwise a size above `limit` and at most
+  /// Size(quality), which the count learns without packing the file's bits.
+  std::size_t SizeWithin(int quality, std::size_t limit);
+
   /// The complete JPEG at `quality` (clamped to 1..100), as EncodeJpeg writes it.
   TJpegBytes Encode(int quality);
+
+  /// How many qualities were counted (each once).
+  int CountedQualities() const;
 
  private:
   struct TState;

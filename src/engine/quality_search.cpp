@@ -6,8 +6,8 @@ std::optional<int> SearchQuality(TSizeSource& source, std::int64_t limit,
                                  const TEncodeObserver& observer,
                                  const std::function<bool()>& cancelled) {
   bool stop = false;
-  auto encode = [&](int q) {
-    const std::size_t size = source.EncodedSize(q);
+  auto encode = [&](int q, bool exact = false) {
+    const std::size_t size = exact ? source.EncodedSize(q) : source.SizeWithin(q, limit);
     if (observer) observer(q, size);
     stop = cancelled && cancelled();
     return static_cast<std::int64_t>(size);
@@ -25,7 +25,7 @@ std::optional<int> SearchQuality(TSizeSource& source, std::int64_t limit,
     if (stop) return std::nullopt;
   } while (!(size > limit || q == 100));
   q -= 1;
-  encode(q);
+  encode(q, true);
   if (stop) return std::nullopt;
   return q;
 }

@@ -1,11 +1,12 @@
 // The render's encoder: the picture encoded into memory at any quality, with or without the
-// source's metadata. The picture is transformed once (colour conversion, subsampling, DCT)
-// and each quality only quantises and writes those coefficients; every file made is kept, so
-// a quality the search has already tried is never encoded again.
+// source's metadata. The picture is transformed once (colour conversion, subsampling, DCT);
+// the size at a quality is counted from those coefficients without writing the file, and
+// only the output is written, from the same coefficients.
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "codec/jpeg_codec.h"
@@ -22,22 +23,31 @@ class TRenderEncoder : public TSizeSource {
   /// encoder. A profile is written as APP2 chunks after the metadata.
   TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata,
                  std::span<const std::uint8_t> profile = {});
-  /// The size of the complete file at `quality`, metadata and profile included.
+  /// The size of the complete file at `quality`, metadata and profile included: exactly
+  /// Output(quality).size(), learnt without encoding.
   std::size_t EncodedSize(int quality) override;
-  /// The complete file at `quality`; encodes only a quality not made before.
+  /// The exact size when it is within `limit`, else a size above `limit` learnt without
+  /// packing the file's bits.
+  std::size_t SizeWithin(int quality, std::int64_t limit) override;
+  /// The complete file at `quality`.
   TJpegBytes Output(int quality);
-  /// How many files were encoded (each quality once).
-  int EncodeCount() const { return static_cast<int>(FFiles.size()); }
+  /// How many qualities had their size counted (each once).
+  int SizesCounted() const { return FEncoder ? FEncoder->CountedQualities() : 0; }
+  /// How many files were written by Output.
+  int FilesEncoded() const { return FFilesEncoded; }
 
  private:
-  const TJpegBytes& FileAt(int quality);
+  TJpegQualityEncoder& Encoder();
+  TJpegBytes WithHead(const TJpegBytes& encoded) const;
+  std::ptrdiff_t HeadGrowth();
 
   const TBitmap32& FPicture;
   TJpegCodec FCodec;
   const TimgData* FMetadata;
   std::span<const std::uint8_t> FProfile;
-  std::unique_ptr<TJpegQualityEncoder> FEncoder;  // made at the first encode
-  std::map<int, TJpegBytes> FFiles;
+  std::unique_ptr<TJpegQualityEncoder> FEncoder;  // made at the first use
+  std::optional<std::ptrdiff_t> FHeadGrowth;      // learnt at the first size asked
+  int FFilesEncoded = 0;
 };
 
 }  // namespace quillfen

@@ -46,7 +46,9 @@ class TRenderControl {
 
   /// Called as each stage begins.
   std::function<void(TRenderStage stage)> OnStage;
-  /// Called after each encode with its quality and the size of its file in bytes.
+  /// Called after each encode with its quality and the size of its file in bytes. During a
+  /// quality search a file above the limit may be reported by a size between the limit and
+  /// its real size; the search's last encode is always exact.
   std::function<void(int quality, std::size_t size)> OnEncode;
 
  private:

@@ -1,6 +1,7 @@
 // The transform-once encoder against the plain encode: the same bytes for every shared photo
 // at several qualities with both codecs' settings, and for small and odd-sized pictures whose
-// edges need padding blocks.
+// edges need padding blocks; and the size it counts without encoding is the plain file's, or
+// below a limit under it, a bound between the two.
 #include "codec/jpeg_quality_encoder.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,26 @@ constexpr TJpegCodec kCodecs[] = {TJpegCodec::Library, TJpegCodec::Internal};
 void ExpectSameAsPlainEncode(const TBitmap32& picture, std::initializer_list<int> qualities,
                              const std::string& what) {
   for (const TJpegCodec codec : kCodecs) {
-    TJpegQualityEncoder encoder(picture, codec);
-    for (const int q : qualities) {
-      const TJpegBytes plain = EncodeJpeg(picture, q, codec);
-      const TJpegBytes fast = encoder.Encode(q);
-      EXPECT_EQ(fast.size(), plain.size()) << what << " q=" << q;
-      EXPECT_TRUE(fast == plain) << what << " q=" << q
-                                 << (codec == TJpegCodec::Library ? " library" : " internal");
+    const std::string name = codec == TJpegCodec::Library ? " library" : " internal";
+    TJpegQualityEncoder encoder(picture, codec), bounded(picture, codec);
+    // The sizes first, as the search asks them, then the files in another order: a file
+    // must not depend on what was counted before it.
+    std::vector<std::size_t> counted;
+    for (const int q : qualities) counted.push_back(encoder.Size(q));
+    std::size_t i = counted.size();
+    for (auto q = std::rbegin(qualities); q != std::rend(qualities); ++q) {
+      const TJpegBytes plain = EncodeJpeg(picture, *q, codec);
+      EXPECT_EQ(counted[--i], plain.size()) << what << " q=" << *q << name;
+      const TJpegBytes fast = encoder.Encode(*q);
+      EXPECT_EQ(fast.size(), plain.size()) << what << " q=" << *q << name;
+      EXPECT_TRUE(fast == plain) << what << " q=" << *q << name;
+      // Below the real size, a count may stop early: its answer must stay above the limit
+      // and never pass the real size.
+      for (const std::size_t limit : {plain.size() * 3 / 5, plain.size() - 1}) {
+        const std::size_t bound = bounded.SizeWithin(*q, limit);
+        EXPECT_GT(bound, limit) << what << " q=" << *q << name;
+        EXPECT_LE(bound, plain.size()) << what << " q=" << *q << name;
+      }
     }
   }
 }
@@ -47,7 +61,7 @@ TBitmap32 FittedPhoto(const std::string& file) {
 class QualityEncoderPhotos : public testing::TestWithParam<std::string> {};
 
 TEST_P(QualityEncoderPhotos, GivesThePlainEncodesBytes) {
-  ExpectSameAsPlainEncode(FittedPhoto(test::TestData(GetParam())), {10, 50, 75, 90, 100},
+  ExpectSameAsPlainEncode(FittedPhoto(test::TestData(GetParam())), {10, 37, 50, 75, 90, 99, 100},
                           GetParam());
 }
 
@@ -57,6 +71,30 @@ INSTANTIATE_TEST_SUITE_P(Shared, QualityEncoderPhotos, testing::ValuesIn(Photos(
                          [](const auto& info) {
                            return test::ParamName(std::filesystem::path(info.param).stem());
                          });
+
+TEST(QualityEncoder, SizeWithinALimitIsExactOrABoundAboveIt) {
+  if (!test::HaveTestData()) GTEST_SKIP() << "no shared test data";
+  const TBitmap32 picture = FittedPhoto(test::TestData("photos/mei_Nexus_4.jpg"));
+  for (const TJpegCodec codec : kCodecs) {
+    const std::size_t real = EncodeJpeg(picture, 80, codec).size();
+    TJpegQualityEncoder encoder(picture, codec);
+    // Far below, just below, at and above the real size; then a bound is refined on demand
+    // and the file is still the plain one.
+    for (const std::size_t limit : {std::size_t{0}, real / 2, real - 1, real, real + 1}) {
+      const std::size_t size = encoder.SizeWithin(80, limit);
+      if (limit >= real) {
+        EXPECT_EQ(size, real) << limit;
+      } else {
+        EXPECT_GT(size, limit);
+        EXPECT_LE(size, real);
+      }
+    }
+    TJpegQualityEncoder fresh(picture, codec);
+    EXPECT_GT(fresh.SizeWithin(80, real / 2), real / 2);
+    EXPECT_TRUE(fresh.Encode(80) == EncodeJpeg(picture, 80, codec));
+    EXPECT_EQ(fresh.Size(80), real);
+  }
+}
 
 TEST(QualityEncoder, SmallAndOddSizesWithExtremeColours) {
   std::mt19937 random(13);

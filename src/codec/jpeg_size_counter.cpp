@@ -1,0 +1,241 @@
+#include "codec/jpeg_size_counter.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "codec/jpeg_quantiser.h"
+
+namespace quillfen::jpeg {
+namespace {
+
+enum : int { kLumaDc = 0, kLumaAc = 1, kChromaDc = 2, kChromaAc = 3 };
+constexpr std::uint32_t kZrl = 0xF0;
+constexpr std::uint32_t kEob = 0x00;
+// A block gives at most 64 symbols: one DC, then per AC coefficient one symbol at most, with
+// a ZRL only standing for 16 coefficients and an EOB only after a zero.
+constexpr std::size_t kMostSymbols = 64;
+constexpr std::size_t kBlocksPerMcu = 6;
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+// SOI, JFIF APP0, two DQT, SOF0, SOS and EOI, as libjpeg writes them for three components.
+constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
+constexpr std::size_t kSof = 2 + 8 + 3 * 3, kSos = 2 + 6 + 2 * 3, kEoi = 2;
+// A DHT segment per table: marker, length, class and slot, 16 code counts, then the symbols.
+constexpr std::size_t kDhtHead = 2 + 2 + 1 + 16;
+
+// A coefficient's size category and its extra bits (for a negative value, the low bits of
+// value - 1, as the standard codes it).
+struct TCategory {
+  std::uint32_t Size;
+  std::uint32_t Bits;
+};
+
+TCategory CategoryOf(int value) {
+  const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -value : value);
+  const auto size = static_cast<std::uint32_t>(std::bit_width(magnitude));
+  const auto bits = static_cast<std::uint32_t>(value < 0 ? value - 1 : value);
+  return {size, bits & ((std::uint32_t{1} << size) - 1)};
+}
+
+// Appends the symbols of blocks to a stream and counts them per table slot. The caller
+// makes room for kMostSymbols per block beforehand.
+struct TSymbolWriter {
+  std::uint32_t* Out;
+  TSymbolCounts* Counts;
+
+  void Put(int slot, std::uint32_t symbol, std::uint32_t bits) {
+    *Out++ = bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24;
+    ++Counts[slot][symbol];
+  }
+
+  // One quantised block in zigzag order with its non-zero positions; `lastDc` is its
+  // component's previous DC.
+  void Block(const std::int16_t* q, std::uint64_t nonZero, int& lastDc, int dcSlot) {
+    const TCategory dc = CategoryOf(q[0] - lastDc);
+    lastDc = q[0];
+    Put(dcSlot, dc.Size, dc.Bits);
+    const int acSlot = dcSlot + 1;
+    int previous = 0;
+    for (std::uint64_t mask = nonZero & ~std::uint64_t{1}; mask != 0; mask &= mask - 1) {
+      const int k = std::countr_zero(mask);
+      int run = k - previous - 1;
+      for (; run > 15; run -= 16) Put(acSlot, kZrl, 0);
+      const TCategory ac = CategoryOf(q[k]);
+      Put(acSlot, static_cast<std::uint32_t>(run) << 4 | ac.Size, ac.Bits);
+      previous = k;
+    }
+    if (previous != 63) Put(acSlot, kEob, 0);
+  }
+
+  // A padding block of a partial MCU: zero AC and its predecessor's DC, so a difference of 0.
+  void Padding() {
+    Put(kLumaDc, 0, 0);
+    Put(kLumaAc, kEob, 0);
+  }
+};
+
+// Whether any byte of `word` is 0xFF, and how many are.
+int FullBytes(std::uint32_t word) {
+  const std::uint32_t inverse = ~word;
+  if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) return 0;
+  int n = 0;
+  for (int i = 0; i < 32; i += 8) n += ((word >> i) & 0xFF) == 0xFF;
+  return n;
+}
+
+}  // namespace
+
+std::size_t MarkerBytes(const TEntropyTables& tables) {
+  std::size_t dht = 0;
+  for (const THuffmanTable& t : tables.Table) dht += kDhtHead + static_cast<std::size_t>(t.Count());
+  return kSoi + kJfif + 2 * kDqt + kSof + dht + kSos + kEoi;
+}
+
+TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
+
+void TSizeCounter::Reserve(std::size_t symbols) {
+  if (symbols <= FCapacity) return;
+  const std::size_t capacity = std::max(symbols, 2 * FCapacity);
+  auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+  std::copy_n(FSymbols.get(), FUsed, grown.get());
+  FSymbols = std::move(grown);
+  FCapacity = capacity;
+}
+
+std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
+  std::size_t markers = kSoi + kJfif + 2 * kDqt + kSof + kSos + kEoi;
+  double entropy = 0;
+  for (int s = 0; s < 4; ++s) {
+    std::uint64_t total = 0;
+    int distinct = 0;
+    double sumNLogN = 0;
+    for (const std::uint32_t n : FCounts[s]) {
+      if (n == 0) continue;
+      ++distinct;
+      total += n;
+      sumNLogN += n * std::log2(static_cast<double>(n));
+    }
+    // The file's table codes at least the symbols seen so far.
+    markers += kDhtHead + static_cast<std::size_t>(fixed ? fixed->Table[s].Count() : distinct);
+    if (total != 0)
+      entropy += static_cast<double>(total) * std::log2(static_cast<double>(total)) - sumNLogN;
+  }
+  std::uint64_t bits = 0;
+  if (fixed) {
+    bits = EntropyBits(*fixed);
+  } else {
+    // Extra bits exactly, codes by their entropy, less a margin for the logarithms' rounding.
+    for (int s = 0; s < 4; ++s)
+      for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
+        bits += std::uint64_t{FCounts[s][symbol]} * (symbol & 15);
+    const double safe = entropy * (1 - 1e-9) - 64;
+    if (safe > 0) bits += static_cast<std::uint64_t>(safe);
+  }
+  return markers + bits / 8;
+}
+
+std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&luma)[64],
+                                                       const std::uint16_t (&chroma)[64],
+                                                       const TEntropyTables* fixed,
+                                                       std::size_t limit) {
+  const TQuantiser lumaQ(luma), chromaQ(chroma);
+  FUsed = 0;
+  for (TSymbolCounts& c : FCounts) c.fill(0);
+  const TDctPlane& y = FDct.Plane[0];
+  const TDctPlane& cb = FDct.Plane[1];
+  const TDctPlane& cr = FDct.Plane[2];
+  alignas(16) std::int16_t q[64];
+  int lastDc[3] = {0, 0, 0};
+  // A sixteenth of the picture between two looks at the bound.
+  const int checkEvery = std::max(1, cb.BlocksHigh / 16);
+  // One MCU: 2x2 luma blocks (those past the picture's blocks are padding), one Cb, one Cr.
+  for (int row = 0; row < cb.BlocksHigh; ++row) {
+    Reserve(FUsed + static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols);
+    TSymbolWriter writer{FSymbols.get() + FUsed, FCounts};
+    for (int col = 0; col < cb.BlocksWide; ++col) {
+      for (int r = 2 * row; r < 2 * row + 2; ++r)
+        for (int c = 2 * col; c < 2 * col + 2; ++c) {
+          if (r >= y.BlocksHigh || c >= y.BlocksWide) {
+            writer.Padding();
+            continue;
+          }
+          writer.Block(q, lumaQ.QuantiseZigzag(y.Block(r, c), q), lastDc[0], kLumaDc);
+        }
+      writer.Block(q, chromaQ.QuantiseZigzag(cb.Block(row, col), q), lastDc[1], kChromaDc);
+      writer.Block(q, chromaQ.QuantiseZigzag(cr.Block(row, col), q), lastDc[2], kChromaDc);
+    }
+    FUsed = static_cast<std::size_t>(writer.Out - FSymbols.get());
+    if (limit != kNoLimit && (row + 1) % checkEvery == 0 && row + 1 < cb.BlocksHigh) {
+      if (const std::size_t bound = PartialBound(fixed); bound > limit) return bound;
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
+  // Per slot and symbol (the entry's bits 16..25): the code shifted over the extra bits that
+  // follow it, and below it, in 8 bits, the length of both.
+  std::array<std::uint64_t, 4 * 256> coded{};
+  for (int s = 0; s < 4; ++s) {
+    const THuffmanCodes codes = CodesOf(tables.Table[s]);
+    for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
+      const std::uint32_t extra = symbol & 15;
+      coded[static_cast<std::size_t>(s) * 256 + symbol] =
+          (std::uint64_t{codes.Code[symbol]} << extra) << 8 | (codes.Length[symbol] + extra);
+    }
+  }
+  // Bits fill a 64-bit buffer from the top; whenever 32 or more are held, the top 32 leave
+  // as a word (at most 31 bits wait, plus 27 of one symbol). Filling from the top keeps the
+  // chain from one symbol to the next short: a subtraction and an OR.
+  std::uint64_t buffer = 0;
+  int free = 64;
+  std::size_t bytes = 0;
+  const std::uint32_t* end = FSymbols.get() + FUsed;
+  for (const std::uint32_t* e = FSymbols.get(); e != end; ++e) {
+    const std::uint64_t c = coded[*e >> 16];
+    free -= static_cast<int>(c & 0xFF);
+    buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
+    if (free <= 32) {
+      bytes += 4 + static_cast<std::size_t>(FullBytes(static_cast<std::uint32_t>(buffer >> 32)));
+      buffer <<= 32;
+      free += 32;
+    }
+  }
+  // The last byte is filled with 1 bits.
+  free -= 7;
+  buffer |= std::uint64_t{0x7F} << free;
+  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8)
+    bytes += (buffer >> 56) == 0xFF ? 2 : 1;
+  return bytes;
+}
+
+std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
+  std::uint64_t bits = 0;
+  for (int s = 0; s < 4; ++s) {
+    const THuffmanCodes codes = CodesOf(tables.Table[s]);
+    for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
+      bits += std::uint64_t{FCounts[s][symbol]} * (codes.Length[symbol] + (symbol & 15));
+  }
+  return bits;
+}
+
+TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
+                               const TEntropyTables* fixed, TEntropyTables& used,
+                               std::size_t limit) {
+  if (const auto bound = GatherSymbols(luma, chroma, fixed, limit)) return {*bound, false};
+  if (fixed) {
+    used = *fixed;
+  } else {
+    for (int s = 0; s < 4; ++s) used.Table[s] = OptimalTable(FCounts[s]);
+  }
+  // Without the stuffed bytes, the data fill at least this many bytes (the last one padded).
+  const std::size_t unstuffed = MarkerBytes(used) + (EntropyBits(used) + 7) / 8;
+  if (unstuffed > limit) return {unstuffed, false};
+  return {MarkerBytes(used) + EntropyBytes(used), true};
+}
+
+}  // namespace quillfen::jpeg

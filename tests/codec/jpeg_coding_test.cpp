@@ -1,0 +1,157 @@
+// The pieces the size count is built from: the DCT's and the quantiser's fast paths against
+// their plain loops (the quantiser on libjpeg's tables at every quality), and the optimal
+// Huffman tables against libjpeg's own builder, including counts that need the 16-bit
+// length limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <random>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "codec/jpeg_dct.h"
+#include "codec/jpeg_huffman.h"
+#include "codec/jpeg_quantiser.h"
+
+// libjpeg exports the builder its optimising pass uses, without declaring it in jpeglib.h.
+extern "C" void jpeg_gen_optimal_table(j_compress_ptr cinfo, JHUFF_TBL* htbl, long freq[]);
+
+namespace quillfen::jpeg {
+namespace {
+
+// A compress object with libjpeg's defaults (quality 75, standard Huffman tables).
+struct TLibjpeg {
+  jpeg_compress_struct Info{};
+  jpeg_error_mgr Error{};
+  TLibjpeg() {
+    Info.err = jpeg_std_error(&Error);
+    jpeg_create_compress(&Info);
+    Info.in_color_space = JCS_RGB;
+    Info.input_components = 3;
+    jpeg_set_defaults(&Info);
+  }
+  ~TLibjpeg() { jpeg_destroy_compress(&Info); }
+};
+
+TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
+  if (!HaveDctAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(11);
+  // Blocks of noise, flat extremes, a checkerboard and steps: the largest coefficients of
+  // both signs and every rounding of the two passes.
+  for (int block = 0; block < 400; ++block) {
+    std::uint8_t samples[8][12];
+    for (int r = 0; r < 8; ++r)
+      for (int c = 0; c < 12; ++c) {
+        const int kind = block % 5;
+        samples[r][c] = static_cast<std::uint8_t>(kind == 0   ? random()
+                                                  : kind == 1 ? (block & 8 ? 255 : 0)
+                                                  : kind == 2 ? ((r + c) % 2 ? 255 : 0)
+                                                  : kind == 3 ? (c > block % 8 ? 255 : 0)
+                                                              : random() % 3 + 126);
+      }
+    const std::uint8_t* rows[8];
+    for (int r = 0; r < 8; ++r) rows[r] = samples[r];
+    const int col = block % 5;
+    std::int16_t plain[64], fast[64];
+    ForwardDctPlain(rows, col, plain);
+    ForwardDctAvx2(rows, col, fast);
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(fast[k], plain[k]) << "block " << block << " at " << k;
+  }
+}
+
+TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
+  TLibjpeg lib;
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> any(-8192, 8192);
+  for (int quality = 1; quality <= 100; ++quality) {
+    jpeg_set_quality(&lib.Info, quality, TRUE);
+    for (int t = 0; t < 2; ++t) {
+      const TQuantiser quantiser(lib.Info.quant_tbl_ptrs[t]->quantval);
+      for (int block = 0; block < 40; ++block) {
+        alignas(16) std::int16_t in[64], fast[64], plain[64], natural[64];
+        for (int k = 0; k < 64; ++k) {
+          const int divisor = 8 * lib.Info.quant_tbl_ptrs[t]->quantval[kNaturalOrder[k]];
+          // Extremes, values at and beside the rounding points, and anything at all.
+          const int m = block % 4;
+          in[k] = static_cast<std::int16_t>(m == 0   ? (k % 2 ? 8192 : -8192)
+                                            : m == 1 ? divisor / 2 + (k % 3) - 1
+                                            : m == 2 ? -(divisor * (k % 5) + divisor / 2)
+                                                     : any(random));
+        }
+        EXPECT_EQ(quantiser.QuantiseZigzag(in, fast), quantiser.QuantiseZigzagPlain(in, plain));
+        quantiser.Quantise(in, natural, 1);
+        for (int k = 0; k < 64; ++k) {
+          ASSERT_EQ(fast[k], plain[k]) << "quality " << quality << " position " << k;
+          ASSERT_EQ(natural[kNaturalOrder[k]], plain[k]);
+        }
+      }
+    }
+  }
+}
+
+TEST(Quantiser, RoundsToNearest) {
+  std::uint16_t table[64];
+  std::fill(std::begin(table), std::end(table), std::uint16_t{3});  // divisor 24
+  const TQuantiser quantiser(table);
+  std::int16_t in[64] = {0, 11, 12, 13, -12, -13, 36, -35, 8192}, out[64];
+  quantiser.QuantiseZigzagPlain(in, out);
+  const std::int16_t expected[] = {0, 0, 1, 1, -1, -1, 2, -1, 341};
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(out[k], expected[k]) << in[k];
+}
+
+void ExpectLibjpegsTable(TSymbolCounts counts, const std::string& what) {
+  TLibjpeg lib;
+  long freq[257] = {};
+  std::copy(counts.begin(), counts.end(), freq);
+  JHUFF_TBL expected{};
+  jpeg_gen_optimal_table(&lib.Info, &expected, freq);
+  const THuffmanTable table = OptimalTable(counts);
+  EXPECT_TRUE(std::equal(table.Bits.begin() + 1, table.Bits.end(), expected.bits + 1)) << what;
+  EXPECT_TRUE(
+      std::equal(table.Values.begin(), table.Values.begin() + table.Count(), expected.huffval))
+      << what;
+}
+
+TEST(HuffmanTable, OptimalTablesAreLibjpegs) {
+  TSymbolCounts one{}, few{}, equal{}, fibonacci{}, all{}, skewed{};
+  one[0] = 5;
+  few[0] = 1000, few[1] = 3, few[17] = 3, few[0xF0] = 1;
+  for (int s = 0; s < 162; ++s) equal[s] = 9;  // ties everywhere
+  // Counts growing like Fibonacci numbers give a code of 30 bits before the limit.
+  std::uint32_t a = 1, b = 1;
+  for (int s = 0; s < 30; ++s, std::swap(a, b), b += a) fibonacci[s * 7] = a;
+  std::mt19937 random(3);
+  for (auto& c : all) c = 1 + random() % 100000;
+  for (int s = 0; s < 200; ++s) skewed[s] = 1u << (s % 25);
+  ExpectLibjpegsTable(one, "one symbol");
+  ExpectLibjpegsTable(few, "few symbols");
+  ExpectLibjpegsTable(equal, "equal counts");
+  ExpectLibjpegsTable(fibonacci, "fibonacci counts");
+  ExpectLibjpegsTable(all, "all symbols");
+  ExpectLibjpegsTable(skewed, "skewed counts");
+}
+
+TEST(HuffmanTable, CodesOfTheStandardLuminanceDcTable) {
+  TLibjpeg lib;
+  THuffmanTable table;
+  std::copy(std::begin(lib.Info.dc_huff_tbl_ptrs[0]->bits),
+            std::end(lib.Info.dc_huff_tbl_ptrs[0]->bits), table.Bits.begin());
+  std::copy_n(lib.Info.dc_huff_tbl_ptrs[0]->huffval, 12, table.Values.begin());
+  const THuffmanCodes codes = CodesOf(table);
+  // The standard's table: category 0 is 00, 1 is 010, 5 is 110, 11 is 111111110.
+  EXPECT_EQ(codes.Length[0], 2);
+  EXPECT_EQ(codes.Code[0], 0b00);
+  EXPECT_EQ(codes.Length[1], 3);
+  EXPECT_EQ(codes.Code[1], 0b010);
+  EXPECT_EQ(codes.Code[5], 0b110);
+  EXPECT_EQ(codes.Length[11], 9);
+  EXPECT_EQ(codes.Code[11], 0b111111110);
+  EXPECT_EQ(codes.Length[12], 0);
+}
+
+}  // namespace
+}  // namespace quillfen::jpeg
