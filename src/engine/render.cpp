@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "codec/exif_writer.h"
@@ -9,6 +10,7 @@
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
 #include "image/error.h"
+#include "image/file_io.h"
 #include "settings/ini_file.h"
 
 namespace quillfen {
@@ -115,8 +117,10 @@ std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker
   if (job.Preview) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
-  } else {
-    WriteFileAtomically(temp, result.Jpeg);
+  } else if (const int error = WriteScratchFile(temp, result.Jpeg.data(), result.Jpeg.size());
+             error != 0) {
+    // The worker's private file: a plain write, the target's safe write is the batch's.
+    throw Error("Cannot write " + temp + ": " + std::strerror(error));
   }
   DecodeJpegBytes(result.View.Bitmap, result.Jpeg, temp);
   return result;

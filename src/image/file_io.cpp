@@ -136,6 +136,9 @@ int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::s
   TFileHandle file(fd);
   int result = ::fchmod(file.Get(), NewFileMode()) == 0 ? 0 : errno;
   if (result == 0) result = WriteAll(file.Get(), data, size);
+  // The bytes reach the disk before the name does: after a crash the target is the old
+  // file, or complete, never a new name on missing data.
+  if (result == 0 && ::fdatasync(file.Get()) != 0) result = errno;
   const int closeResult = file.Close();
   if (result == 0) result = closeResult;
   if (result == 0) {
@@ -145,6 +148,15 @@ int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::s
       result = RenameNoReplace(partName, path);
   }
   if (result != 0) ::unlink(partName.c_str());
+  return result;
+}
+
+int WriteScratchFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  TFileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!file.Valid()) return errno;
+  int result = WriteAll(file.Get(), data, size);
+  const int closeResult = file.Close();
+  if (result == 0) result = closeResult;
   return result;
 }
 

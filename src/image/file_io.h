@@ -58,10 +58,16 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 
 /// Writes `size` bytes to a new file beside `path` and then gives it the name `path`, so
 /// that a failure never leaves a partial file under that name: on failure the new file is
-/// removed and `path` is untouched. With `replace` false an existing `path` is kept, also
-/// one that appeared while the file was written, and the result is EEXIST. Returns 0 or an
-/// errno value.
+/// removed and `path` is untouched. The data is on the disk (fdatasync) before the rename,
+/// so that after a crash `path` is the old file or the complete new one. With `replace` false an
+/// existing `path` is kept, also one that appeared while the file was written, and the result is
+/// EEXIST. Returns 0 or an errno value.
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
                        bool replace = true);
+
+/// Writes `size` bytes to `path` in place, created (mode 0600) or truncated: for a private
+/// scratch file whose state after a crash does not matter. No temporary name, no sync.
+/// Returns 0 or an errno value.
+int WriteScratchFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 }  // namespace quillfen
