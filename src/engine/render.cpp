@@ -75,9 +75,11 @@ bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& resul
 template <typename TBegin>
 bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
                  TRenderControl& control, const TBegin& begin) {
-  // The work copy is only read, so the source itself serves as one.
-  TBitmap32 canvas =
-      BuildCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
+  // The work copy is only read, so the source itself serves as one. A preview renders the
+  // same source again and again as the recipe changes: its canvas is kept by the worker.
+  const TFrameGeometry geometry = FrameGeometryFor(job.Recipe, job.Frame);
+  TBitmap32 canvas = job.Preview ? worker.KeptCanvas(job.Source, job.Recipe, geometry)
+                                 : BuildCanvas(job.Source->Picture, job.Recipe, geometry);
   if (!begin(TRenderStage::Sharpen)) return false;
   SharpenStage(job.Recipe, canvas);
   if (!begin(TRenderStage::Decorate)) return false;

@@ -7,4 +7,20 @@ const std::shared_ptr<TTextRenderer>& TRenderWorker::TextRenderer() {
   return FText;
 }
 
+TBitmap32 TRenderWorker::KeptCanvas(const std::shared_ptr<const TSourcePicture>& source,
+                                    const TRenderSettings& recipe, const TFrameGeometry& frame) {
+  // The canvas is the source resampled into the layout's picture rectangle, nothing else.
+  const TCanvasLayout layout = LayoutCanvas(source->Picture, recipe, frame);
+  const bool same = FCanvasSource.lock() == source && layout.Canvas == FCanvasLayout.Canvas &&
+                    layout.Left == FCanvasLayout.Left && layout.Top == FCanvasLayout.Top &&
+                    layout.Picture == FCanvasLayout.Picture;
+  if (!same) {
+    FCanvasSource.reset();
+    FCanvas = BuildCanvas(source->Picture, recipe, frame);
+    FCanvasSource = source;
+    FCanvasLayout = layout;
+  }
+  return FCanvas;
+}
+
 }  // namespace quillfen
