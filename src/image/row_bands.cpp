@@ -18,17 +18,27 @@ void SetPictureThreads(int threads) { gPictureThreads.store(std::max(threads, 1)
 
 int PictureThreads() { return gPictureThreads.load(); }
 
-void ForEachRowBand(int rows, int threads, int minRows,
-                    const std::function<void(int first, int end)>& work) {
-  if (rows <= 0) return;
+std::vector<int> RowBandStarts(int rows, int threads, int minRows) {
+  if (rows <= 0) return {};
   if (threads <= 0) threads = PictureThreads();
   const int bands = std::clamp(rows / std::max(minRows, 1), 1, std::max(threads, 1));
+  std::vector<int> starts;
+  for (int b = 0; b < bands; ++b)
+    starts.push_back(static_cast<int>(static_cast<long long>(rows) * b / bands));
+  return starts;
+}
+
+void ForEachRowBand(int rows, int threads, int minRows,
+                    const std::function<void(int first, int end)>& work) {
+  const std::vector<int> starts = RowBandStarts(rows, threads, minRows);
+  const int bands = static_cast<int>(starts.size());
+  if (bands == 0) return;
   if (bands == 1) {
     work(0, rows);
     return;
   }
-  const auto bandStart = [rows, bands](int b) {
-    return static_cast<int>(static_cast<long long>(rows) * b / bands);
+  const auto bandStart = [&starts, rows, bands](int b) {
+    return b < bands ? starts[static_cast<std::size_t>(b)] : rows;
   };
   std::vector<std::exception_ptr> errors(static_cast<std::size_t>(bands));
   const auto run = [&](int b) {

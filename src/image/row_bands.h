@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace quillfen {
 
@@ -21,5 +22,9 @@ int PictureThreads();
 /// with any number of threads.
 void ForEachRowBand(int rows, int threads, int minRows,
                     const std::function<void(int first, int end)>& work);
+
+/// The first row of every band ForEachRowBand makes for these arguments, in order; the first
+/// is 0 (none for rows <= 0).
+std::vector<int> RowBandStarts(int rows, int threads, int minRows);
 
 }  // namespace quillfen

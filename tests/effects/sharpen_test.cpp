@@ -89,6 +89,25 @@ TEST(Sharpen, SameImageAndDistinctImagesGiveTheSameResult) {
   EXPECT_FALSE(dest.SamePixels(source));
 }
 
+// Bands of rows on several threads, in place and into another image, against the plain
+// reference: heights that make bands of unequal size and a last band of a few rows.
+TEST(Sharpen, AnyNumberOfThreadsGivesTheReferencePixels) {
+  std::mt19937 rng(5);
+  for (auto [w, h] : {std::pair{97, 70}, {40, 131}, {8, 200}}) {
+    TBitmap32 source(w, h);
+    for (std::size_t i = 0; i < source.PixelCount(); ++i) source.Bits()[i] = rng();
+    TBitmap32 expected;
+    SharpenImageReference(expected, source, 1.3f);
+    for (int threads : {1, 2, 3, 5}) {
+      TBitmap32 inPlace = source, dest;
+      SharpenImage(inPlace, inPlace, 1.3f, threads);
+      SharpenImage(dest, source, 1.3f, threads);
+      EXPECT_TRUE(inPlace.SamePixels(expected)) << w << "x" << h << " threads " << threads;
+      EXPECT_TRUE(dest.SamePixels(expected)) << w << "x" << h << " threads " << threads;
+    }
+  }
+}
+
 TEST(Sharpen, RefusesAnAmountThatIsNotANumber) {
   TBitmap32 image = Cross(200, 100);
   EXPECT_THROW(SharpenImage(image, image, std::nanf("")), Error);
