@@ -7,6 +7,7 @@
 
 #include "effects/convolve.h"
 #include "effects/pixel_math.h"
+#include "effects/sharpen_row.h"
 #include "image/error.h"
 #include "image/row_bands.h"
 
@@ -121,6 +122,9 @@ void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int th
     std::copy_n(source.ScanLine(y - 1), uw, edges.data() + (2 * b) * uw);
     std::copy_n(source.ScanLine(y), uw, edges.data() + (2 * b + 1) * uw);
   }
+  // The AVX2 row computes the shifts instead of looking them up, for the usual amounts.
+  sharpen::TAmountRatio ratio;
+  const bool avx2 = sharpen::HaveAvx2Row() && sharpen::AmountRatio(amount, ratio);
   CopyBitmap32(dest, source, false);  // the edges stay as they are
   ForEachRowBand(inner, threads, kMinRows, [&](int firstInner, int endInner) {
     const int first = firstInner + 1, end = endInner + 1;
@@ -145,7 +149,13 @@ void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int th
     for (int y = first; y < end; ++y) {
       std::copy_n(original(y + 1), uw, kept(y + 1));
       ColumnSums(kept(y - 1), kept(y), kept(y + 1), w, even, odd);
-      SharpenRow(kept(y), even, odd, w, shift, out);
+      if (avx2) {
+        out[0] = kept(y)[0];
+        out[uw - 1] = kept(y)[uw - 1];
+        sharpen::SharpenRowAvx2(kept(y), even, odd, w, ratio, out);
+      } else {
+        SharpenRow(kept(y), even, odd, w, shift, out);
+      }
       std::copy_n(out, uw, dest.ScanLine(y));
     }
   });

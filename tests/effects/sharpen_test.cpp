@@ -108,6 +108,29 @@ TEST(Sharpen, AnyNumberOfThreadsGivesTheReferencePixels) {
   }
 }
 
+// The fast row computes trunc(d * amount) in integers: amounts whose products with some
+// difference land exactly on, or a hair below, an integer; the recipe's steps of 1/100 as
+// single precision rounds them; tiny and subnormal amounts; and those outside its range,
+// which keep the table. Widths leave 0 to 7 pixels after the last group of eight.
+TEST(Sharpen, FastRowMatchesTheReferenceForEveryKindOfAmount) {
+  std::mt19937 rng(17);
+  std::vector<float> amounts = {
+      0.0f,   0.5f,   1.0f,   0.07f,  0.29f,  1.13f, 2.99f,        3.0f,
+      1e-30f, 1e-44f, 255.5f, 256.0f, 300.0f, -0.7f, 0.333333343f, std::nextafter(2.0f, 0.0f)};
+  for (int sharpen = 1; sharpen <= 300; sharpen += 7)
+    amounts.push_back(static_cast<float>(sharpen / 100.0));
+  for (int w : {3, 10, 17, 25}) {
+    TBitmap32 source(w, 9);
+    for (std::size_t i = 0; i < source.PixelCount(); ++i) source.Bits()[i] = rng();
+    for (float amount : amounts) {
+      TBitmap32 expected, fast;
+      SharpenImageReference(expected, source, amount);
+      SharpenImage(fast, source, amount);
+      ASSERT_TRUE(fast.SamePixels(expected)) << "width " << w << " amount " << amount;
+    }
+  }
+}
+
 TEST(Sharpen, RefusesAnAmountThatIsNotANumber) {
   TBitmap32 image = Cross(200, 100);
   EXPECT_THROW(SharpenImage(image, image, std::nanf("")), Error);
