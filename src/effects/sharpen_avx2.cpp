@@ -30,6 +30,32 @@ bool AmountRatio(float amount, TAmountRatio& ratio) {
   return true;
 }
 
+namespace {
+
+// Pixels from .. to - 1 of the row, one at a time, with the AVX2 row's integer arithmetic.
+void SharpenPixels(const TColor32* src, const TColor32* even, const TColor32* odd, int from, int to,
+                   const TAmountRatio& ratio, TColor32* out) {
+  for (int x = from; x < to; ++x) {
+    const TColor32 e = even[x - 1] + 2 * even[x] + even[x + 1];
+    const TColor32 o = odd[x - 1] + 2 * odd[x] + odd[x + 1];
+    const int blurred[3] = {static_cast<int>((e & 0xFFFF) >> 4),
+                            static_cast<int>((o & 0xFFFF) >> 4), static_cast<int>((e >> 16) >> 4)};
+    TColor32 pixel = src[x] & 0xFF000000u;
+    for (int c = 0; c < 3; ++c) {
+      const int s = static_cast<int>((src[x] >> (8 * c)) & 0xFF);
+      const int d = s - blurred[c];
+      const std::uint64_t scaled =
+          (static_cast<std::uint64_t>(std::abs(d)) * ratio.Multiplier) >> std::min(ratio.Shift, 63);
+      const int limited = static_cast<int>(std::min<std::uint64_t>(scaled, 256));
+      const int moved = s + (d < 0 ? -limited : limited);
+      pixel |= static_cast<TColor32>(std::clamp(moved, 0, 255)) << (8 * c);
+    }
+    out[x] = pixel;
+  }
+}
+
+}  // namespace
+
 #if defined(QUILLFEN_SHARPEN_AVX2)
 
 bool HaveAvx2Row() {
@@ -91,31 +117,18 @@ __attribute__((target("avx2"))) void SharpenRowAvx2(const TColor32* src, const T
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), pixel);
   }
   // The last few pixels one by one, with the same arithmetic.
-  for (; x < width - 1; ++x) {
-    const TColor32 e = even[x - 1] + 2 * even[x] + even[x + 1];
-    const TColor32 o = odd[x - 1] + 2 * odd[x] + odd[x + 1];
-    const int blurred[3] = {static_cast<int>((e & 0xFFFF) >> 4),
-                            static_cast<int>((o & 0xFFFF) >> 4), static_cast<int>((e >> 16) >> 4)};
-    TColor32 pixel = src[x] & 0xFF000000u;
-    for (int c = 0; c < 3; ++c) {
-      const int s = static_cast<int>((src[x] >> (8 * c)) & 0xFF);
-      const int d = s - blurred[c];
-      const std::uint64_t scaled =
-          (static_cast<std::uint64_t>(std::abs(d)) * ratio.Multiplier) >> std::min(ratio.Shift, 63);
-      const int limited = static_cast<int>(std::min<std::uint64_t>(scaled, 256));
-      const int moved = s + (d < 0 ? -limited : limited);
-      pixel |= static_cast<TColor32>(std::clamp(moved, 0, 255)) << (8 * c);
-    }
-    out[x] = pixel;
-  }
+  SharpenPixels(src, even, odd, x, width - 1, ratio, out);
 }
 
 #else
 
 bool HaveAvx2Row() { return false; }
 
-void SharpenRowAvx2(const TColor32*, const TColor32*, const TColor32*, int, const TAmountRatio&,
-                    TColor32*) {}
+// Not reached (HaveAvx2Row() is false), but the same pixels all the same.
+void SharpenRowAvx2(const TColor32* src, const TColor32* even, const TColor32* odd, int width,
+                    const TAmountRatio& ratio, TColor32* out) {
+  SharpenPixels(src, even, odd, 1, width - 1, ratio, out);
+}
 
 #endif
 
