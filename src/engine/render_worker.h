@@ -29,7 +29,8 @@ class TRenderWorker {
   const std::shared_ptr<TTextRenderer>& TextRenderer();
   /// BuildCanvas(source->Picture, recipe, frame). The last canvas is kept with its source and
   /// layout, so that a render of the same source after a change that leaves the layout as it
-  /// was (sharpen, quality, decorations) copies it instead of resampling again.
+  /// was (sharpen, quality, decorations) copies it instead of resampling again. A picture
+  /// that keeps its size is not kept.
   TBitmap32 KeptCanvas(const std::shared_ptr<const TSourcePicture>& source,
                        const TRenderSettings& recipe, const TFrameGeometry& frame);
 

@@ -153,10 +153,16 @@ TEST_F(RenderJob, PreviewAfterARecipeChangeMatchesAFreshRender) {
       case 4:
         j.Source = Source(Gradient(500, 700));
         break;
+      case 5:
+        j.Recipe.Resize = false;  // the picture keeps its size: a plain copy, not kept
+        break;
+      case 6:
+        j.Recipe.Resize = true;
+        break;
     }
   };
   ASSERT_TRUE(Run());
-  for (int step = 0; step < 5; ++step) {
+  for (int step = 0; step < 7; ++step) {
     change(job, step);
     const auto kept = Run();
     TRenderWorker fresh;
