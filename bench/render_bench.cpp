@@ -255,6 +255,7 @@ int main(int argc, char** argv) {
       100 * t.write / t.render);
   std::printf("write stage: the file %.3f s, the decode back %.3f s\n", t.writeFile,
               t.write - t.writeFile);
+  std::printf("decode / djpeg decode            = %.2f\n", t.decode / t.djpeg);
   OneRenderFigures(files, recipe, t.djpeg / repeats);
   return 0;
 }

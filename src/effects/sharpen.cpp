@@ -95,7 +95,8 @@ void SharpenImageReference(TBitmap32& dest, const TBitmap32& source, float amoun
   }
 }
 
-void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int threads) {
+void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int threads,
+                  TSharpenKernel kernel) {
   if (!std::isfinite(amount)) throw Error("Invalid sharpen amount");
   const int w = source.Width(), h = source.Height();
   const auto uw = static_cast<std::size_t>(std::max(w, 0));
@@ -124,7 +125,8 @@ void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int th
   }
   // The AVX2 row computes the shifts instead of looking them up, for the usual amounts.
   sharpen::TAmountRatio ratio;
-  const bool avx2 = sharpen::HaveAvx2Row() && sharpen::AmountRatio(amount, ratio);
+  const bool avx2 = kernel == TSharpenKernel::Fast && sharpen::HaveAvx2Row() &&
+                    sharpen::AmountRatio(amount, ratio);
   CopyBitmap32(dest, source, false);  // the edges stay as they are
   ForEachRowBand(inner, threads, kMinRows, [&](int firstInner, int endInner) {
     const int first = firstInner + 1, end = endInner + 1;

@@ -111,7 +111,8 @@ TEST(Sharpen, AnyNumberOfThreadsGivesTheReferencePixels) {
 // The fast row computes trunc(d * amount) in integers: amounts whose products with some
 // difference land exactly on, or a hair below, an integer; the recipe's steps of 1/100 as
 // single precision rounds them; tiny and subnormal amounts; and those outside its range,
-// which keep the table. Widths leave 0 to 7 pixels after the last group of eight.
+// which keep the table; the table row itself on the same amounts. Widths leave 0 to 7
+// pixels after the last group of eight.
 TEST(Sharpen, FastRowMatchesTheReferenceForEveryKindOfAmount) {
   std::mt19937 rng(17);
   std::vector<float> amounts = {
@@ -123,10 +124,12 @@ TEST(Sharpen, FastRowMatchesTheReferenceForEveryKindOfAmount) {
     TBitmap32 source(w, 9);
     for (std::size_t i = 0; i < source.PixelCount(); ++i) source.Bits()[i] = rng();
     for (float amount : amounts) {
-      TBitmap32 expected, fast;
+      TBitmap32 expected, fast, table;
       SharpenImageReference(expected, source, amount);
       SharpenImage(fast, source, amount);
+      SharpenImage(table, source, amount, 1, TSharpenKernel::Table);
       ASSERT_TRUE(fast.SamePixels(expected)) << "width " << w << " amount " << amount;
+      ASSERT_TRUE(table.SamePixels(expected)) << "width " << w << " amount " << amount;
     }
   }
 }
