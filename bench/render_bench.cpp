@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@
 #include "engine/render.h"
 #include "engine/render_encoder.h"
 #include "engine/render_geometry.h"
+#include "engine/render_worker.h"
+#include "base/file_io.h"
+#include "image/row_bands.h"
 
 namespace fs = std::filesystem;
 using namespace quillfen;
@@ -40,6 +45,7 @@ double TimeCommand(const std::string& command) {
 struct Totals {
   double decode = 0, resample = 0, search = 0, write = 0, render = 0, djpeg = 0, magick = 0;
   double plainSearch = 0, oneEncode = 0;
+  double writeFile = 0;  // of write: the file alone, the rest is the decode back
   int steps = 0;
 };
 
@@ -54,6 +60,99 @@ class TPlainSizeSource : public TSizeSource {
  private:
   const TBitmap32& FPicture;
 };
+
+// The job of W2: the W1 job with a frame whose big band shows the blurred picture, a
+// caption with its shadow, and sharpen 100.
+TRenderJob DecoratedJob(const TRenderSettings& w1, std::shared_ptr<const TSourcePicture> source) {
+  TRenderJob job;
+  job.Source = std::move(source);
+  job.Recipe = w1;
+  job.Recipe.Sharpen = 100;
+  job.Recipe.Frame = true;
+  job.Recipe.Text = true;
+  job.Frame.Inside = true;
+  job.Frame.Blur = true;
+  job.Frame.BlurValue = 5;
+  job.Text.Settings.Text = "Quillfen 2026";
+  job.Text.Settings.FontSize = 24;
+  job.Preview = false;
+  return job;
+}
+
+// Renders `job` on `threads` picture threads and returns the seconds; the output in `jpeg`.
+double TimeRender(const TRenderJob& job, TRenderWorker& worker, int threads, TJpegBytes& jpeg) {
+  SetPictureThreads(threads);
+  TRenderControl control;
+  const auto start = Clock::now();
+  std::optional<TRenderResult> result = Render(job, worker, control);
+  const double seconds = Since(start);
+  SetPictureThreads(1);
+  jpeg = result ? std::move(result->Jpeg) : TJpegBytes{};
+  return seconds;
+}
+
+struct TOneRenderTotals {
+  double decode = 0, w2 = 0, w1One = 0, w1Two = 0, w2One = 0, w2Two = 0;
+  double preview[3] = {0, 0, 0};
+  double worstPreview = 0;
+  int differing = 0;
+};
+
+// W2, one render on 1 and 2 threads, and the preview's second renders, photo by photo.
+void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettings& w1,
+                      double djpeg) {
+  TRenderWorker worker;
+  TOneRenderTotals t;
+  const char* changes[3] = {"sharpen", "quality", "frame"};
+  for (const std::string& file : files) {
+    auto source = std::make_shared<TSourcePicture>();
+    auto start = Clock::now();
+    LoadJpegFile(source->Picture, file);
+    const double decode = Since(start);
+    t.decode += decode;
+    TRenderJob plain;
+    plain.Source = source;
+    plain.Recipe = w1;
+    plain.Preview = false;
+    const TRenderJob decorated = DecoratedJob(w1, source);
+    TJpegBytes one, two;
+    t.w1One += TimeRender(plain, worker, 1, one);
+    t.w1Two += TimeRender(plain, worker, 2, two);
+    t.differing += one != two;
+    const double w2 = TimeRender(decorated, worker, 1, one);
+    t.w2 += decode + w2;
+    t.w2One += w2;
+    t.w2Two += TimeRender(decorated, worker, 2, two);
+    t.differing += one != two;
+
+    // The desktop preview: the source stays loaded, the recipe changes, the render runs
+    // again on every core.
+    TRenderJob preview = decorated;
+    preview.Preview = true;
+    TimeRender(preview, worker, 2, one);  // the first render after loading
+    TRenderJob changed[3] = {preview, preview, preview};
+    changed[0].Recipe.Sharpen = 50;
+    changed[1].Recipe.ReduceToKB = 200;
+    changed[2].Frame.BlurValue = 8;
+    for (int c = 0; c < 3; ++c) {
+      const double seconds = TimeRender(changed[c], worker, 2, one);
+      t.preview[c] += seconds;
+      t.worstPreview = std::max(t.worstPreview, seconds / decode);
+    }
+  }
+  std::printf("\nW2: decode + render with frame (blurred band), caption, sharpen 100: %.3f s\n",
+              t.w2);
+  std::printf("W2: / djpeg decode              = %.2f  (goal: at most 3.0)\n", t.w2 / djpeg);
+  std::printf(
+      "one render without its decode, 1 thread / 2 threads: W1 %.3f / %.3f s = %.2fx, W2 %.3f / "
+      "%.3f s = %.2fx; outputs %s\n",
+      t.w1One, t.w1Two, t.w1One / t.w1Two, t.w2One, t.w2Two, t.w2One / t.w2Two,
+      t.differing ? "DIFFER" : "byte-identical");
+  std::printf("preview, second render of a kept source on 2 threads / its decode (%.3f s):",
+              t.decode);
+  for (int c = 0; c < 3; ++c) std::printf(" %s %.2f", changes[c], t.preview[c] / t.decode);
+  std::printf("; worst photo %.2f  (goal: at most 1.0)\n", t.worstPreview);
+}
 
 }  // namespace
 
@@ -97,7 +196,11 @@ int main(int argc, char** argv) {
       const double search = Since(mark);
       const int encodes = encoder.FilesEncoded();
       mark = Clock::now();
-      WriteFileAtomically(out.File("q-" + name), jpeg);
+      // As the render leaves its file: the worker's scratch file, then the decode back.
+      const std::string scratch = out.File("q-" + name);
+      if (WriteScratchFile(scratch, jpeg.data(), jpeg.size()) != 0)
+        std::cerr << "cannot write " << scratch << "\n";
+      t.writeFile += Since(mark);
       TBitmap32 view;
       DecodeJpegBytes(view, jpeg, name);
       const double write = Since(mark);
@@ -151,5 +254,9 @@ int main(int argc, char** argv) {
       "stage shares of render: decode %.0f%%, resample %.0f%%, search %.0f%%, write %.0f%%\n",
       100 * t.decode / t.render, 100 * t.resample / t.render, 100 * t.search / t.render,
       100 * t.write / t.render);
+  std::printf("write stage: the file %.3f s, the decode back %.3f s\n", t.writeFile,
+              t.write - t.writeFile);
+  std::printf("decode / djpeg decode            = %.2f\n", t.decode / t.djpeg);
+  OneRenderFigures(files, recipe, t.djpeg / repeats);
   return 0;
 }

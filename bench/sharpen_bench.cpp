@@ -1,5 +1,6 @@
-// Times the sharpen filter's row-by-row path against the plain reference on a picture of the
-// render's output size, and checks that both give the same pixels.
+// Times the sharpen filter's row-by-row paths (the table row, the AVX2 row, the AVX2 row on
+// two threads) against the plain reference on a picture of the render's output size, and
+// checks that all give the same pixels.
 // Usage: sharpen_bench [width height]   (default 1600 x 1067)
 #include <chrono>
 #include <cstdio>
@@ -26,16 +27,23 @@ int main(int argc, char** argv) {
   TBitmap32 picture(width, height);
   for (std::size_t i = 0; i < picture.PixelCount(); ++i)
     picture.Bits()[i] = static_cast<TColor32>(i * 2654435761u) | 0xFF000000u;
-  std::printf("%d x %d   sharpen  reference ms  fast ms  speed-up\n", width, height);
+  std::printf(
+      "%d x %d   sharpen  reference ms  table ms  fast ms  2 threads ms  ref/fast  "
+      "table/fast  fast/2 threads\n",
+      width, height);
   for (int sharpen : {50, 100, 300}) {
     const float amount = static_cast<float>(sharpen / 100.0);
-    TBitmap32 plain = picture;
-    TBitmap32 fast = picture;
+    TBitmap32 plain = picture, table = picture, fast = picture, two = picture;
     const double plainMs = Milliseconds([&] { SharpenImageReference(plain, plain, amount); });
-    const double fastMs = Milliseconds([&] { SharpenImage(fast, fast, amount); });
-    std::printf("%19d  %12.1f  %7.1f  %7.2fx%s\n", sharpen, plainMs, fastMs, plainMs / fastMs,
-                plain.SamePixels(fast) ? "" : "   PIXELS DIFFER");
-    if (!plain.SamePixels(fast)) return 1;
+    const double tableMs =
+        Milliseconds([&] { SharpenImage(table, table, amount, 1, TSharpenKernel::Table); });
+    const double fastMs = Milliseconds([&] { SharpenImage(fast, fast, amount, 1); });
+    const double twoMs = Milliseconds([&] { SharpenImage(two, two, amount, 2); });
+    const bool same = plain.SamePixels(table) && plain.SamePixels(fast) && plain.SamePixels(two);
+    std::printf("%19d  %12.1f  %8.1f  %7.1f  %12.1f  %7.2fx  %9.2fx  %13.2fx%s\n", sharpen, plainMs,
+                tableMs, fastMs, twoMs, plainMs / fastMs, tableMs / fastMs, fastMs / twoMs,
+                same ? "" : "   PIXELS DIFFER");
+    if (!same) return 1;
   }
   return 0;
 }

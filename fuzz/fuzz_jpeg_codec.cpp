@@ -25,6 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Error&) {
       continue;
     }
+    // The same data turned while decoding, by the turn the input's size picks; a header
+    // that decoded once decodes again.
+    const auto turn = static_cast<TDecodeTurn>(size % 4);
+    TBitmap32 turned;
+    try {
+      jpeg::DecodeJpegTurned(turned, bytes, "fuzz.jpg", decoder, kFuzzMaxPixels, turn);
+    } catch (const Error&) {
+    }
     if (image.Empty() || image.PixelCount() > kMaxPixelsToEncode) continue;
     TJpegBytes stream;
     try {

@@ -154,4 +154,13 @@ int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::s
   return result;
 }
 
+int WriteScratchFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  TFileHandle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!file.Valid()) return errno;
+  int result = WriteAll(file.Get(), data, size);
+  const int closeResult = file.Close();
+  if (result == 0) result = closeResult;
+  return result;
+}
+
 }  // namespace quillfen

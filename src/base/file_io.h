@@ -74,4 +74,9 @@ struct TReplaceOptions {
 int WriteFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size,
                        bool replace = true, TReplaceOptions options = {});
 
+/// Writes `size` bytes to `path` in place, created (mode 0600) or truncated: for a private
+/// scratch file whose state after a crash does not matter. No temporary name, no sync.
+/// Returns 0 or an errno value.
+int WriteScratchFile(const std::string& path, const std::uint8_t* data, std::size_t size);
+
 }  // namespace quillfen

@@ -36,17 +36,31 @@ void WriteUpright(TimgData& Exif, const TOrientationField& field) {
     Exif.PutLong32(segment, 1, field.Pos);
 }
 
+// The entry's value as the segment holds it now (the first two bytes for a SHORT).
+std::uint32_t CurrentValue(const TimgData& Exif, const TOrientationField& field) {
+  const std::span<const std::uint8_t> current(Exif.ExifRef()->SegmentBytes.data() + field.Pos - 1,
+                                              static_cast<std::size_t>(field.Width));
+  return Exif.ExifInfo->RawAsInteger(current);
+}
+
 }  // namespace
+
+int ExifOrientationToApply(const TimgData& Exif) {
+  try {
+    const std::optional<TOrientationField> field = OrientationField(Exif);
+    if (!field) return 0;
+    const std::uint32_t value = CurrentValue(Exif, *field);
+    return value == 3 || value == 6 || value == 8 ? static_cast<int>(value) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
 
 int ApplyExifOrientation(TBitmap32& Source, TimgData& Exif) {
   try {
     const std::optional<TOrientationField> field = OrientationField(Exif);
     if (!field) return 0;
-    // The entry's value as the segment holds it now (the first two bytes for a SHORT).
-    const std::span<const std::uint8_t> current(
-        Exif.ExifRef()->SegmentBytes.data() + field->Pos - 1,
-        static_cast<std::size_t>(field->Width));
-    const std::uint32_t value = Exif.ExifInfo->RawAsInteger(current);
+    const std::uint32_t value = CurrentValue(Exif, *field);
     switch (value) {
       case 3:
         Turn180(Source);

@@ -18,6 +18,9 @@ namespace quillfen {
 /// a missing or damaged entry simply ends the step.
 int ApplyExifOrientation(TBitmap32& Source, TimgData& Exif);
 
+/// The turn ApplyExifOrientation would make now: 3, 6 or 8, or 0 for none. Never throws.
+int ExifOrientationToApply(const TimgData& Exif);
+
 /// Sets the "Orientation" entry of the kept EXIF segment to 1 (upright) without turning
 /// anything: for a picture its decoder has already turned by the container's own rules.
 /// Nothing happens without such an entry. Never throws.

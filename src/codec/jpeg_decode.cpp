@@ -10,6 +10,7 @@
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_libjpeg.h"
 #include "codec/jpeg_pixels.h"
+#include "codec/jpeg_upright.h"
 
 namespace quillfen {
 namespace {
@@ -42,7 +43,36 @@ struct TPixelJob {
   std::size_t RowBytes;  // width * 4
   JDIMENSION Width;
   JDIMENSION Height;
+  TDecodeTurn Turn = TDecodeTurn::None;
+  std::uint8_t* Batch = nullptr;  // with a turn: room for kBatchRows decoded rows
 };
+
+constexpr int kBatchRows = 16;
+
+// Decoded rows first .. first + count - 1 (in `rows`, four bytes a pixel) into their turned
+// places of the target, whose rows are as long as the picture is high for a quarter turn.
+void PlaceTurnedRows(const TPixelJob& job, JDIMENSION first, JDIMENSION count,
+                     const JSAMPROW* rows) {
+  const std::size_t w = job.Width, h = job.Height;
+  auto* target = reinterpret_cast<TColor32*>(job.Pixels);
+  for (JDIMENSION i = 0; i < count; ++i) {
+    const auto* row = reinterpret_cast<const TColor32*>(rows[i]);
+    const std::size_t y = first + i;
+    switch (job.Turn) {
+      case TDecodeTurn::Half:  // (x, y) to (w - 1 - x, h - 1 - y)
+        std::reverse_copy(row, row + w, target + (h - 1 - y) * w);
+        break;
+      case TDecodeTurn::Clockwise:  // (x, y) to (h - 1 - y, x)
+        for (std::size_t x = 0; x < w; ++x) target[x * h + (h - 1 - y)] = row[x];
+        break;
+      case TDecodeTurn::CounterClockwise:  // (x, y) to (y, w - 1 - x)
+        for (std::size_t x = 0; x < w; ++x) target[(w - 1 - x) * h + y] = row[x];
+        break;
+      case TDecodeTurn::None:
+        break;
+    }
+  }
+}
 
 void ReadPixelsStep(void* context) {
   auto* job = static_cast<TPixelJob*>(context);
@@ -57,13 +87,16 @@ void ReadPixelsStep(void* context) {
   if (info->output_components != 4 || info->output_width != job->Width ||
       info->output_height != job->Height)
     ERREXIT(info, JERR_CONVERSION_NOTIMPL);
-  constexpr int kBatch = 16;
-  JSAMPROW rows[kBatch];
+  JSAMPROW rows[kBatchRows];
+  const bool turned = job->Turn != TDecodeTurn::None;
   while (info->output_scanline < info->output_height) {
     const JDIMENSION first = info->output_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, info->output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = job->Pixels + (first + i) * job->RowBytes;
-    jpeg_read_scanlines(info, rows, count);
+    const JDIMENSION count = std::min<JDIMENSION>(kBatchRows, info->output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i)
+      rows[i] = turned ? job->Batch + i * job->RowBytes : job->Pixels + (first + i) * job->RowBytes;
+    // libjpeg may deliver fewer rows than asked for; only those are placed.
+    const JDIMENSION got = jpeg_read_scanlines(info, rows, count);
+    if (turned) PlaceTurnedRows(*job, first, got, rows);
   }
   // jpeg_finish_decompress is left out on purpose: every pixel is in, and a file that only
   // lacks its end marker has lost nothing. The decompressor's owner releases the rest.
@@ -104,7 +137,7 @@ void ApplyPixelFix(TBitmap32& image, TPixelFix fix) {
 // Sizes `scratch` for the picture announced in the header, refusing oversized pictures
 // before any pixel memory is taken.
 void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const std::string& name,
-                std::int64_t maxPixels, std::size_t fileBytes) {
+                std::int64_t maxPixels, std::size_t fileBytes, bool quarterTurn = false) {
   const std::int64_t width = info.image_width;
   const std::int64_t height = info.image_height;
   try {
@@ -117,7 +150,10 @@ void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const st
     if (!info.arith_code && fileBytes < blocks / 8)
       throw Error("The file ends before its picture of " + std::to_string(width) + " x " +
                   std::to_string(height) + " pixels does");
-    scratch.SetSize(static_cast<int>(width), static_cast<int>(height));
+    if (quarterTurn)
+      scratch.SetSize(static_cast<int>(height), static_cast<int>(width));
+    else
+      scratch.SetSize(static_cast<int>(width), static_cast<int>(height));
   } catch (const std::bad_alloc&) {
     throw Error(name + "\rNot enough memory for a picture of " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels");
@@ -147,6 +183,11 @@ namespace jpeg {
 
 void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
                     TDecoder decoder, std::int64_t maxPixels) {
+  DecodeJpegTurned(Target, data, name, decoder, maxPixels, TDecodeTurn::None);
+}
+
+void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                      TDecoder decoder, std::int64_t maxPixels, TDecodeTurn turn) {
   jpeg::TDecompressor decompressor;
   if (!decompressor.Create()) jpeg::ThrowFailure(decompressor.Failure(), kStageInit, name);
   jpeg_decompress_struct& info = decompressor.Info();
@@ -157,11 +198,23 @@ void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string
 
   const TPixelFix fix = ChooseOutput(info, decoder);
   TBitmap32 scratch;
-  MakeRaster(scratch, info, name, maxPixels, data.size());
-
-  TPixelJob pixels{&info, reinterpret_cast<std::uint8_t*>(scratch.Bits()),
-                   static_cast<std::size_t>(scratch.Width()) * 4, info.image_width,
-                   info.image_height};
+  const bool quarter = turn == TDecodeTurn::Clockwise || turn == TDecodeTurn::CounterClockwise;
+  MakeRaster(scratch, info, name, maxPixels, data.size(), quarter);
+  std::vector<std::uint8_t> batch;
+  if (turn != TDecodeTurn::None) {
+    try {
+      batch.resize(static_cast<std::size_t>(info.image_width) * 4 * kBatchRows);
+    } catch (const std::bad_alloc&) {
+      throw Error(name + "\rNot enough memory for decoding the picture");
+    }
+  }
+  TPixelJob pixels{&info,
+                   reinterpret_cast<std::uint8_t*>(scratch.Bits()),
+                   static_cast<std::size_t>(info.image_width) * 4,
+                   info.image_width,
+                   info.image_height,
+                   turn,
+                   batch.data()};
   if (!jpeg::GuardedCall(decompressor.Common(), ReadPixelsStep, &pixels))
     jpeg::ThrowFailure(decompressor.Failure(), kStageRead, name);
 
@@ -171,20 +224,37 @@ void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string
 
 }  // namespace jpeg
 
-void LoadJpegFile(TBitmap32& Target, const std::string& FileName, std::int64_t maxPixels) {
+namespace {
+
+// The file's bytes, after the checks LoadJpegFile makes of its name and kind.
+void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
   if (const std::string why = NotARegularFile(FileName); !why.empty())
     throw Error(FileName + "\r" + why);
   const std::string extension = ExtensionOf(FileName);
   if (!SameTextAscii(extension, ".jpg") && !SameTextAscii(extension, ".jpeg"))
     throw Error(FileName + "\ris not a JPEG file");
 
-  TJpegBytes data;
   if (const int error = ReadWholeFile(FileName, data); error != 0) {
     const std::string reason = std::error_code(error, std::generic_category()).message();
     throw EIJLError(kStageParams, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);
   }
+}
+
+}  // namespace
+
+void LoadJpegFile(TBitmap32& Target, const std::string& FileName, std::int64_t maxPixels) {
+  TJpegBytes data;
+  ReadJpegFile(FileName, data);
   jpeg::DecodeJpegData(Target, data, FileName, jpeg::TDecoder::Library, maxPixels);
+}
+
+void LoadJpegFileTurned(TBitmap32& Target, const std::string& FileName, std::int64_t maxPixels,
+                        TDecodeTurn turn) {
+  if (turn == TDecodeTurn::None) return LoadJpegFile(Target, FileName, maxPixels);
+  TJpegBytes data;
+  ReadJpegFile(FileName, data);
+  jpeg::DecodeJpegTurned(Target, data, FileName, jpeg::TDecoder::Library, maxPixels, turn);
 }
 
 void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_upright.h"
 
 namespace quillfen::jpeg {
 
@@ -18,5 +19,8 @@ enum class TDecoder { Library, Internal };
 /// name in messages.
 void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
                     TDecoder decoder, std::int64_t maxPixels);
+/// The same with the picture turned by `turn` as the rows arrive.
+void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                      TDecoder decoder, std::int64_t maxPixels, TDecodeTurn turn);
 
 }  // namespace quillfen::jpeg

@@ -38,8 +38,10 @@ void GaussianBlur(TBitmap32& image, std::uint8_t radius);
 /// GaussianBlur's pixels everywhere outside `inner` (clipped to the image), computing only
 /// what those pixels need: the rows and columns the kernel can carry into the band around
 /// `inner`. Pixels inside `inner` are left partly blurred; the caller overwrites them. An
-/// empty `inner` blurs the whole image. The frame's blurred background uses it.
-void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner);
+/// empty `inner` blurs the whole image. The frame's blurred background uses it. The lines
+/// are split over `threads` threads (0: PictureThreads()), with the same pixels for any number.
+void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner,
+                         int threads = 0);
 
 /// GaussianBlur done plainly, line by line through BlurLine's convolution: the reference the
 /// faster path is tested and measured against.

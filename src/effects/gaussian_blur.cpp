@@ -7,6 +7,7 @@
 
 #include "effects/blur.h"
 #include "effects/pixel_math.h"
+#include "image/row_bands.h"
 
 #if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
 #include <emmintrin.h>
@@ -152,43 +153,52 @@ void GaussianBlur(TBitmap32& image, std::uint8_t radius) {
   });
 }
 
-void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner) {
+void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner, int threads) {
   const int w = image.Width(), h = image.Height();
   const int left = std::clamp(inner.Left, 0, w), right = std::clamp(inner.Right, 0, w);
   const int top = std::clamp(inner.Top, 0, h), bottom = std::clamp(inner.Bottom, 0, h);
   if (radius == 0 || image.Empty()) return;
   if (right <= left || bottom <= top) return GaussianBlur(image, radius);
   const TGaussianKernel& kernel = GaussianKernels()[radius];
-  TFastLine line(static_cast<std::size_t>(std::max(w, h)), kernel.Size);
   const int reach = kernel.Size;
   const auto uw = static_cast<std::size_t>(w), uh = static_cast<std::size_t>(h);
-  std::vector<TColor32> before(std::max(uw, uh));
-  std::vector<TColor32> after(uh);
+  // Every line is blurred on its own and written only by itself, so bands of rows, and then
+  // bands of columns, may run on several threads and give the same pixels.
+  constexpr int kMinLines = 16;
   // Rows: whole rows where a column of the band above or below can reach them, elsewhere
   // only the parts left and right of the inner rectangle.
-  for (int y = 0; y < h; ++y) {
-    std::copy(image.ScanLine(y), image.ScanLine(y) + w, before.begin());
-    const std::span<const TColor32> in(before.data(), uw);
-    const std::span<TColor32> out(image.ScanLine(y), uw);
-    if (y < top + reach || y >= bottom - reach) {
-      line.Blur(in, out, kernel, 0, uw);
-    } else {
-      line.Blur(in, out, kernel, 0, static_cast<std::size_t>(left));
-      line.Blur(in, out, kernel, static_cast<std::size_t>(right), uw);
+  ForEachRowBand(h, threads, kMinLines, [&](int first, int end) {
+    TFastLine line(uw, kernel.Size);
+    std::vector<TColor32> before(uw);
+    for (int y = first; y < end; ++y) {
+      std::copy(image.ScanLine(y), image.ScanLine(y) + w, before.begin());
+      const std::span<const TColor32> in(before.data(), uw);
+      const std::span<TColor32> out(image.ScanLine(y), uw);
+      if (y < top + reach || y >= bottom - reach) {
+        line.Blur(in, out, kernel, 0, uw);
+      } else {
+        line.Blur(in, out, kernel, 0, static_cast<std::size_t>(left));
+        line.Blur(in, out, kernel, static_cast<std::size_t>(right), uw);
+      }
     }
-  }
+  });
   // Columns: whole columns left and right of the inner rectangle, only the band above and
   // below in between (which reads only the whole rows blurred above).
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) before[static_cast<std::size_t>(y)] = image.Pixel(x, y);
-    const std::span<const TColor32> in(before.data(), uh);
-    const bool whole = x < left || x >= right;
-    const std::size_t topEnd = whole ? uh : static_cast<std::size_t>(top);
-    line.Blur(in, after, kernel, 0, topEnd);
-    if (!whole) line.Blur(in, after, kernel, static_cast<std::size_t>(bottom), uh);
-    for (int y = 0; y < h; ++y)
-      if (whole || y < top || y >= bottom) image.SetPixel(x, y, after[static_cast<std::size_t>(y)]);
-  }
+  ForEachRowBand(w, threads, kMinLines, [&](int first, int end) {
+    TFastLine line(uh, kernel.Size);
+    std::vector<TColor32> before(uh), after(uh);
+    for (int x = first; x < end; ++x) {
+      for (int y = 0; y < h; ++y) before[static_cast<std::size_t>(y)] = image.Pixel(x, y);
+      const std::span<const TColor32> in(before.data(), uh);
+      const bool whole = x < left || x >= right;
+      const std::size_t topEnd = whole ? uh : static_cast<std::size_t>(top);
+      line.Blur(in, after, kernel, 0, topEnd);
+      if (!whole) line.Blur(in, after, kernel, static_cast<std::size_t>(bottom), uh);
+      for (int y = 0; y < h; ++y)
+        if (whole || y < top || y >= bottom)
+          image.SetPixel(x, y, after[static_cast<std::size_t>(y)]);
+    }
+  });
 }
 
 }  // namespace quillfen

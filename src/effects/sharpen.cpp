@@ -8,6 +8,8 @@
 #include "base/error.h"
 #include "effects/convolve.h"
 #include "effects/pixel_math.h"
+#include "effects/sharpen_row.h"
+#include "image/row_bands.h"
 
 namespace quillfen {
 namespace {
@@ -93,25 +95,72 @@ void SharpenImageReference(TBitmap32& dest, const TBitmap32& source, float amoun
   }
 }
 
-void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount) {
+void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int threads,
+                  TSharpenKernel kernel) {
   if (!std::isfinite(amount)) throw Error("Invalid sharpen amount");
   const int w = source.Width(), h = source.Height();
   const auto uw = static_cast<std::size_t>(std::max(w, 0));
-  // Three source rows are kept aside, so that dest may be source: a row is overwritten only
-  // after the rows below it have read it.
-  std::vector<TColor32> rows(3 * uw), even(uw), odd(uw), out(uw);
   const TShiftTable shift = MakeShiftTable(amount);
-  CopyBitmap32(dest, source, false);  // the edges, and small images, stay as they are
-  if (w < 3 || h < 3) return;
-  auto kept = [&](int y) { return rows.data() + static_cast<std::size_t>(y % 3) * uw; };
-  std::copy_n(source.ScanLine(0), uw, kept(0));
-  std::copy_n(source.ScanLine(1), uw, kept(1));
-  for (int y = 1; y < h - 1; ++y) {
-    std::copy_n(source.ScanLine(y + 1), uw, kept(y + 1));
-    ColumnSums(kept(y - 1), kept(y), kept(y + 1), w, even.data(), odd.data());
-    SharpenRow(kept(y), even.data(), odd.data(), w, shift, out.data());
-    std::copy_n(out.data(), uw, dest.ScanLine(y));
+  if (w < 3 || h < 3) {
+    CopyBitmap32(dest, source, false);  // small images stay as they are
+    return;
   }
+  // The inner rows 1 .. h - 2 in bands. A band reads one row above and one below itself,
+  // which its neighbours overwrite when dest is source: those rows are kept aside first.
+  // Every buffer is taken before dest changes.
+  const int inner = h - 2;
+  constexpr int kMinRows = 32;
+  const std::vector<int> starts = RowBandStarts(inner, threads, kMinRows);
+  std::vector<TColor32> edges(starts.size() * 2 * uw);
+  std::vector<TColor32> scratch(starts.size() * 6 * uw);  // per band: 3 rows, sums, output
+  std::vector<int> bandOf(static_cast<std::size_t>(h), -1);
+  for (std::size_t b = 0; b < starts.size(); ++b) {
+    const int end = b + 1 < starts.size() ? starts[b + 1] : inner;
+    for (int y = starts[b]; y < end; ++y)
+      bandOf[static_cast<std::size_t>(y + 1)] = static_cast<int>(b);
+    if (b == 0) continue;
+    const int y = starts[b] + 1;  // the band's first row in the picture
+    std::copy_n(source.ScanLine(y - 1), uw, edges.data() + (2 * b) * uw);
+    std::copy_n(source.ScanLine(y), uw, edges.data() + (2 * b + 1) * uw);
+  }
+  // The AVX2 row computes the shifts instead of looking them up, for the usual amounts.
+  sharpen::TAmountRatio ratio;
+  const bool avx2 = kernel == TSharpenKernel::Fast && sharpen::HaveAvx2Row() &&
+                    sharpen::AmountRatio(amount, ratio);
+  CopyBitmap32(dest, source, false);  // the edges stay as they are
+  ForEachRowBand(inner, threads, kMinRows, [&](int firstInner, int endInner) {
+    const int first = firstInner + 1, end = endInner + 1;
+    const int band = bandOf[static_cast<std::size_t>(first)];
+    // Row y as it was before any band wrote: from the copies for the rows of a neighbour
+    // (row first - 1 is kept with this band, row end with the next one).
+    const auto original = [&](int y) -> const TColor32* {
+      const int owner = bandOf[static_cast<std::size_t>(y)];
+      if (owner < 0 || owner == band) return source.ScanLine(y);
+      const std::size_t b = static_cast<std::size_t>(std::max(owner, band));
+      return edges.data() + (2 * b + (owner < band ? 0 : 1)) * uw;
+    };
+    // Three source rows are kept aside, so that dest may be source: a row is overwritten
+    // only after the rows below it have read it.
+    TColor32* rows = scratch.data() + static_cast<std::size_t>(band) * 6 * uw;
+    TColor32* even = rows + 3 * uw;
+    TColor32* odd = even + uw;
+    TColor32* out = odd + uw;
+    auto kept = [&](int y) { return rows + static_cast<std::size_t>(y % 3) * uw; };
+    std::copy_n(original(first - 1), uw, kept(first - 1));
+    std::copy_n(original(first), uw, kept(first));
+    for (int y = first; y < end; ++y) {
+      std::copy_n(original(y + 1), uw, kept(y + 1));
+      ColumnSums(kept(y - 1), kept(y), kept(y + 1), w, even, odd);
+      if (avx2) {
+        out[0] = kept(y)[0];
+        out[uw - 1] = kept(y)[uw - 1];
+        sharpen::SharpenRowAvx2(kept(y), even, odd, w, ratio, out);
+      } else {
+        SharpenRow(kept(y), even, odd, w, shift, out);
+      }
+      std::copy_n(out, uw, dest.ScanLine(y));
+    }
+  });
 }
 
 }  // namespace quillfen

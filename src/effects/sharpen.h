@@ -14,8 +14,14 @@ namespace quillfen {
 /// properties. Throws Error for an amount that is not finite, std::bad_alloc for the two
 /// temporary images; `dest` is unchanged when it throws. Any thread, one image per call.
 /// Runs row by row over 1-2-1 sums with a table of the shifts for every difference: exactly
-/// SharpenImageReference's pixels.
-void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount);
+/// SharpenImageReference's pixels. The rows are split over `threads` threads (0:
+/// PictureThreads()), with the same pixels for any number.
+/// The row loop: Fast computes the shifts with AVX2 where the processor has it and the amount
+/// lies in 0 <= amount < 256, and looks them up in a table otherwise; Table always looks them
+/// up (for tests and benchmarks). Both give the same pixels.
+enum class TSharpenKernel { Fast, Table };
+void SharpenImage(TBitmap32& dest, const TBitmap32& source, float amount, int threads = 0,
+                  TSharpenKernel kernel = TSharpenKernel::Fast);
 
 /// SharpenImage done plainly: the 3 x 3 convolution into a blurred copy, then the mask
 /// pixel by pixel. The reference the faster path is tested and measured against.

@@ -1,6 +1,7 @@
 #include "engine/render.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "base/error.h"
@@ -9,6 +10,7 @@
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
+#include "base/file_io.h"
 #include "settings/ini_file.h"
 #include "settings/size_text.h"
 
@@ -72,9 +74,11 @@ bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& resul
 template <typename TBegin>
 bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
                  TRenderControl& control, const TBegin& begin) {
-  // The work copy is only read, so the source itself serves as one.
-  TBitmap32 canvas =
-      BuildCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
+  // The work copy is only read, so the source itself serves as one. A preview renders the
+  // same source again and again as the recipe changes: its canvas is kept by the worker.
+  const TFrameGeometry geometry = FrameGeometryFor(job.Recipe, job.Frame);
+  TBitmap32 canvas = job.Preview ? worker.KeptCanvas(job.Source, job.Recipe, geometry)
+                                 : BuildCanvas(job.Source->Picture, job.Recipe, geometry);
   if (!begin(TRenderStage::Sharpen)) return false;
   SharpenStage(job.Recipe, canvas);
   if (!begin(TRenderStage::Decorate)) return false;
@@ -114,8 +118,10 @@ std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker
   if (job.Preview) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
-  } else {
-    WriteFileAtomically(temp, result.Jpeg);
+  } else if (const int error = WriteScratchFile(temp, result.Jpeg.data(), result.Jpeg.size());
+             error != 0) {
+    // The worker's private file: a plain write, the target's safe write is the batch's.
+    throw Error("Cannot write " + temp + ": " + std::strerror(error));
   }
   DecodeJpegBytes(result.View.Bitmap, result.Jpeg, temp);
   return result;

@@ -3,12 +3,14 @@
 #include "base/file_io.h"
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_upright.h"
 #include "colour/icc_jpeg.h"
 #include "colour/source_colours.h"
 #include "colour/srgb_conversion.h"
 #include "engine/fit_size.h"
 #include "formats/picture_loader.h"
 #include "image/flatten.h"
+#include "image/turn.h"
 
 namespace quillfen {
 namespace {
@@ -18,16 +20,42 @@ TDecodeOptions DecodeOptionsOf(const TRenderSettings& recipe) {
   return TDecodeOptions{std::int64_t{recipe.MaxMegapixels} * 1'000'000};
 }
 
+// The turn of an EXIF orientation (3, 6, 8) as the decoder does it.
+TDecodeTurn DecodeTurnOf(int orientation) {
+  switch (orientation) {
+    case 3:
+      return TDecodeTurn::Half;
+    case 6:
+      return TDecodeTurn::Clockwise;
+    case 8:
+      return TDecodeTurn::CounterClockwise;
+    default:
+      return TDecodeTurn::None;
+  }
+}
+
+void Turn(TBitmap32& picture, TDecodeTurn turn) {
+  if (turn == TDecodeTurn::Half) Turn180(picture);
+  if (turn == TDecodeTurn::Clockwise) TurnClockwise90(picture);
+  if (turn == TDecodeTurn::CounterClockwise) TurnCounterClockwise90(picture);
+}
+
 // A JPEG file through the chosen codec, with its profile read from the file's head. In sRGB
 // mode a CMYK file whose profile is a CMYK one converts its inks through that profile instead
-// of the codec's plain CMYK formula.
+// of the codec's plain CMYK formula. The library codec turns the picture upright by the
+// EXIF orientation as it decodes (and marks `exif` upright); the internal one leaves that
+// to the caller.
 TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
-                           const TRenderSettings& recipe) {
+                           const TRenderSettings& recipe, TimgData& exif) {
   const TDecodeOptions decode = DecodeOptionsOf(recipe);
-  if (recipe.InternalJPG)
+  TDecodeTurn turn = TDecodeTurn::None;
+  if (recipe.InternalJPG) {
     LoadPicture(path, picture, decode);
-  else
-    LoadJpegFile(picture, path, decode.MaxPixels);
+  } else {
+    turn = DecodeTurnOf(ExifOrientationToApply(exif));
+    LoadJpegFileTurned(picture, path, decode.MaxPixels, turn);
+    if (turn != TDecodeTurn::None) MarkExifUpright(exif);
+  }
   if (recipe.Colours == TColourMode::Drop) return {};
   TPictureBytes bytes;
   if (ReadWholeFile(path, bytes) != 0) return {};
@@ -37,8 +65,10 @@ TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
   if (!IsCmykProfile(profile)) return JpegComponentCount(bytes) == 3 ? profile : TIccProfile();
   if (recipe.Colours != TColourMode::Srgb) return {};
   TBitmap32 inks;
-  if (DecodeAdobeCmykInks(inks, bytes, path) && ConvertCmykInksToSrgb(inks, profile))
+  if (DecodeAdobeCmykInks(inks, bytes, path) && ConvertCmykInksToSrgb(inks, profile)) {
+    Turn(inks, turn);  // as the picture they replace
     picture.SwapPixels(inks);
+  }
   return {};
 }
 
@@ -67,7 +97,7 @@ TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages
   TPictureInfo info;
   const std::optional<TPictureFormat> format = PictureFormatOfExtension(ext);
   if (ext == ".JPG" || ext == ".JPEG") {
-    info.IccProfile = LoadJpegSource(source.Picture, path, recipe);
+    info.IccProfile = LoadJpegSource(source.Picture, path, recipe, source.Exif);
     ApplyExifOrientation(source.Picture, source.Exif);
   } else if (format && IsContainerFormat(*format)) {
     LoadContainerPicture(source, info, DecodeOptionsOf(recipe));

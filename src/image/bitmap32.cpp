@@ -23,8 +23,9 @@ void TBitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   CheckPictureSize(width, height);
-  std::vector<TColor32, THugePageAllocator<TColor32>> fresh;
-  fresh.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  // A fresh block is zero already: resize does not write the pixels again.
+  std::vector<TColor32, TZeroedPageAllocator<TColor32>> fresh;
+  fresh.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   FPixels.swap(fresh);
   FWidth = width;
   FHeight = height;

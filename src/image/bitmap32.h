@@ -79,7 +79,7 @@ class TBitmap32 {
  private:
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<TColor32, THugePageAllocator<TColor32>> FPixels;
+  std::vector<TColor32, TZeroedPageAllocator<TColor32>> FPixels;
 };
 
 /// Throws Error with a clear message when width x height is above `limit` pixels or

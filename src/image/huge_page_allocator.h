@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace quillfen {
 
@@ -60,6 +62,40 @@ class THugePageAllocator {
  private:
   static std::size_t Rounded(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  }
+};
+
+/// THugePageAllocator for pictures: every block it hands out is already zero (mapped blocks
+/// come zeroed from the kernel, small ones are cleared), and a vector that grows with it
+/// default-initialises its new elements instead of writing zeros over them. A fresh
+/// picture's memory is then first touched by whatever fills it (a decoder, a resample), not
+/// by a pass of zeros. Only for a vector that never shrinks and grows again: that would
+/// show stale elements.
+template <class T>
+class TZeroedPageAllocator : public THugePageAllocator<T> {
+ public:
+  template <class U>
+  struct rebind {
+    using other = TZeroedPageAllocator<U>;
+  };
+
+  TZeroedPageAllocator() noexcept = default;
+  template <class U>
+  TZeroedPageAllocator(const TZeroedPageAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    T* p = THugePageAllocator<T>::allocate(n);
+    if (n * sizeof(T) < THugePageAllocator<T>::kHugePage) std::memset(p, 0, n * sizeof(T));
+    return p;
+  }
+
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;  // default-initialised: the block is zero already
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 };
 

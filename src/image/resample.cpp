@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "image/resample_passes.h"
+#include "image/row_bands.h"
 
 namespace quillfen {
 namespace {
@@ -59,33 +60,46 @@ std::vector<std::vector<TTap>> LanczosTaps(int dst, int src) {
 
 namespace {
 
-using THorizontal = void (*)(const std::uint8_t*, const resample::TTapTable&,
-                             const resample::TPackedTaps&, std::int32_t*);
 using TVertical = void (*)(const std::int32_t* const*, const std::vector<TTap>&, std::size_t,
                            std::uint8_t*);
 
+// The column tables of one stretch, in the forms the horizontal passes read.
+struct TColumnTables {
+  const resample::TTapTable& Columns;
+  resample::TPackedTaps Packed;
+  resample::TDenseTaps Dense;
+};
+
+enum class THorizontalKind { Plain, Sse2, Avx2Pairs, Avx2Dense };
+
 struct TPasses {
-  THorizontal Horizontal;
+  THorizontalKind Horizontal;
   TVertical Vertical;
 };
 
 TPasses PassesFor(TResampleKernel kernel, bool sumsFit) {
   using namespace resample;
-  const TPasses plain{[](const std::uint8_t* s, const TTapTable& c, const TPackedTaps&,
-                         std::int32_t* o) { HorizontalRowPlain(s, c, o); },
-                      VerticalPlain};
-  const TPasses sse2{[](const std::uint8_t* s, const TTapTable&, const TPackedTaps& p,
-                        std::int32_t* o) { HorizontalRowSse2(s, p, o); },
-                     VerticalSse2};
-  const TPasses avx2{[](const std::uint8_t* s, const TTapTable&, const TPackedTaps& p,
-                        std::int32_t* o) { HorizontalRowAvx2(s, p, o); },
-                     VerticalAvx2};
 #if defined(QUILLFEN_NO_SIMD)
   kernel = TResampleKernel::Plain;  // built without the fast kernels
 #endif
-  if (kernel == TResampleKernel::Plain || !sumsFit) return plain;
-  if (kernel == TResampleKernel::Sse2 || !HaveAvx2()) return sse2;
-  return avx2;
+  if (kernel == TResampleKernel::Plain || !sumsFit) return {THorizontalKind::Plain, VerticalPlain};
+  if (kernel == TResampleKernel::Sse2 || !HaveAvx2()) return {THorizontalKind::Sse2, VerticalSse2};
+  return {THorizontalKind::Avx2Dense, VerticalAvx2};
+}
+
+void HorizontalRow(THorizontalKind kind, const std::uint8_t* src, const TColumnTables& tables,
+                   std::int32_t* out) {
+  using namespace resample;
+  switch (kind) {
+    case THorizontalKind::Plain:
+      return HorizontalRowPlain(src, tables.Columns, out);
+    case THorizontalKind::Sse2:
+      return HorizontalRowSse2(src, tables.Packed, out);
+    case THorizontalKind::Avx2Pairs:
+      return HorizontalRowAvx2(src, tables.Packed, out);
+    case THorizontalKind::Avx2Dense:
+      return HorizontalRowDenseAvx2(src, tables.Dense, out);
+  }
 }
 
 // How many consecutive source rows one destination row can need at most.
@@ -102,10 +116,41 @@ std::size_t LargestRowSpan(const resample::TTapTable& rows) {
   return span;
 }
 
+// Destination rows [first, end) of the stretch. The horizontal sums of source rows live in a
+// small ring, each row summed when a destination row first needs it: the ring holds as many
+// rows as one destination row reads, so the rows of one destination row never share a slot.
+// Rows are visited in increasing order, so each is summed once per band, and the sums stay
+// in the cache.
+void StretchRows(TBitmap32& dest, int left, int top, int width, const TBitmap32& source,
+                 const resample::TTapTable& rows, const TColumnTables& tables,
+                 const TPasses& passes, int first, int end) {
+  const std::size_t rowValues = static_cast<std::size_t>(width) * 4;
+  const std::size_t slots = LargestRowSpan(rows);
+  std::vector<std::int32_t> ring(rowValues * slots);
+  std::vector<int> held(slots, -1);
+  std::vector<const std::int32_t*> sums;
+  for (int y = first; y < end; ++y) {
+    const auto& taps = rows[static_cast<std::size_t>(y)];
+    sums.clear();
+    for (const TTap& t : taps) {
+      const std::size_t slot = static_cast<std::size_t>(t.Index) % slots;
+      std::int32_t* row = ring.data() + slot * rowValues;
+      if (held[slot] != t.Index) {
+        HorizontalRow(passes.Horizontal,
+                      reinterpret_cast<const std::uint8_t*>(source.ScanLine(t.Index)), tables, row);
+        held[slot] = t.Index;
+      }
+      sums.push_back(row);
+    }
+    passes.Vertical(sums.data(), taps, rowValues,
+                    reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left));
+  }
+}
+
 }  // namespace
 
 void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
-                     const TBitmap32& source, TResampleKernel kernel) {
+                     const TBitmap32& source, TResampleKernel kernel, int threads) {
   if (source.Empty() || width <= 0 || height <= 0) throw Error("Nothing to resample");
   if (left < 0 || top < 0 || left + width > dest.Width() || top + height > dest.Height())
     throw Error("Resampling target lies outside the picture");
@@ -116,34 +161,19 @@ void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
   // The weights and source positions of each axis are computed once.
   const auto columns = LanczosTaps(width, source.Width());
   const auto rows = LanczosTaps(height, source.Height());
-  const TPasses passes = PassesFor(kernel, resample::FastSumsFit(columns, rows));
-  const resample::TPackedTaps packed = resample::PackTaps(columns);
-
-  // The horizontal sums of source rows live in a small ring, each row summed when a
-  // destination row first needs it: the ring holds as many rows as one destination row
-  // reads, so the rows of one destination row never share a slot. Rows are visited in
-  // increasing order, so each is summed once, and the sums stay in the cache.
-  const std::size_t rowValues = static_cast<std::size_t>(width) * 4;
-  const std::size_t slots = LargestRowSpan(rows);
-  std::vector<std::int32_t> ring(rowValues * slots);
-  std::vector<int> held(slots, -1);
-  std::vector<const std::int32_t*> sums;
-  for (int y = 0; y < height; ++y) {
-    const auto& taps = rows[static_cast<std::size_t>(y)];
-    sums.clear();
-    for (const TTap& t : taps) {
-      const std::size_t slot = static_cast<std::size_t>(t.Index) % slots;
-      std::int32_t* row = ring.data() + slot * rowValues;
-      if (held[slot] != t.Index) {
-        passes.Horizontal(reinterpret_cast<const std::uint8_t*>(source.ScanLine(t.Index)), columns,
-                          packed, row);
-        held[slot] = t.Index;
-      }
-      sums.push_back(row);
-    }
-    passes.Vertical(sums.data(), taps, rowValues,
-                    reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left));
+  TPasses passes = PassesFor(kernel, resample::FastSumsFit(columns, rows));
+  TColumnTables tables{columns, {}, {}};
+  if (passes.Horizontal == THorizontalKind::Avx2Dense) {
+    tables.Dense = resample::DenseTaps(columns, source.Width());
+    if (tables.Dense.Empty()) passes.Horizontal = THorizontalKind::Avx2Pairs;
   }
+  if (passes.Horizontal == THorizontalKind::Sse2 || passes.Horizontal == THorizontalKind::Avx2Pairs)
+    tables.Packed = resample::PackTaps(columns);
+  // Bands of destination rows on their own threads: each band sums the source rows it needs
+  // itself, so the pixels do not depend on the number of bands.
+  ForEachRowBand(height, threads, 64, [&](int first, int end) {
+    StretchRows(dest, left, top, width, source, rows, tables, passes, first, end);
+  });
 }
 
 namespace resample {

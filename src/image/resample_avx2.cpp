@@ -60,6 +60,29 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const std::uint8_t* src,
   }
 }
 
+__attribute__((target("avx2"))) void HorizontalRowDenseAvx2(const std::uint8_t* src,
+                                                            const TDenseTaps& taps,
+                                                            std::int32_t* out) {
+  // Four neighbouring pixels b g r a | b g r a | ... are reordered to b0 b1 g0 g1 r0 r1 a0 a1
+  // b2 b3 ..., widened to 16 bits, and one multiply-add with the stored weights gives each
+  // channel's w0 * p0 + w1 * p1 in the low half and w2 * p2 + w3 * p3 in the high half.
+  const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const auto* weight = reinterpret_cast<const __m256i*>(taps.Weight.data());
+  const int groups = taps.Groups;
+  for (std::size_t x = 0; x < taps.Start.size(); ++x) {
+    const std::uint8_t* p = src + static_cast<std::size_t>(taps.Start[x]) * 4;
+    __m256i acc = _mm256_setzero_si256();
+    for (int g = 0; g < groups; ++g, p += 16, ++weight) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m256i wide = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(pixels, order));
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(wide, _mm256_loadu_si256(weight)));
+    }
+    const __m128i sum =
+        _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), sum);
+  }
+}
+
 __attribute__((target("avx2"))) void VerticalAvx2(const std::int32_t* const* rows,
                                                   const std::vector<TTap>& rowTaps,
                                                   std::size_t rowValues, std::uint8_t* out) {
@@ -93,6 +116,20 @@ __attribute__((target("avx2"))) void VerticalAvx2(const std::int32_t* const* row
 #else
 
 bool HaveAvx2() { return false; }
+
+void HorizontalRowDenseAvx2(const std::uint8_t* src, const TDenseTaps& taps, std::int32_t* out) {
+  // Not reached: without AVX2 the dense table is never built. The same sums, plainly.
+  for (std::size_t x = 0; x < taps.Start.size(); ++x) {
+    const std::uint8_t* p = src + static_cast<std::size_t>(taps.Start[x]) * 4;
+    const std::int16_t* w = taps.Weight.data() + x * static_cast<std::size_t>(taps.Groups) * 16;
+    std::int32_t acc[4] = {0, 0, 0, 0};
+    for (int k = 0; k < taps.Groups * 4; ++k) {
+      const int base = (k / 4) * 16 + (k % 4 / 2) * 8 + k % 2;
+      for (int c = 0; c < 4; ++c) acc[c] += w[base + 2 * c] * p[k * 4 + c];
+    }
+    std::copy_n(acc, 4, out + x * 4);
+  }
+}
 
 void HorizontalRowAvx2(const std::uint8_t* src, const TPackedTaps& taps, std::int32_t* out) {
   HorizontalRowSse2(src, taps, out);

@@ -22,11 +22,28 @@ struct TPackedTaps {
 };
 TPackedTaps PackTaps(const TTapTable& columns);
 
+/// The column taps as contiguous runs for the AVX2 horizontal pass: every output x reads
+/// Groups * 4 neighbouring source pixels from pixel Start[x], with one weight per pixel
+/// (zero where no tap falls, taps on the same clamped pixel added together). The weights of
+/// each group of four pixels are stored as the pass multiplies them: 16 values, w0 w1 w0 w1
+/// w0 w1 w0 w1 w2 w3 w2 w3 w2 w3 w2 w3. Empty when the source row is narrower than a run or a
+/// merged weight leaves 16 bits; the pair pass then does the work.
+struct TDenseTaps {
+  int Groups = 0;
+  std::vector<std::int32_t> Start;   // first source pixel of each output x
+  std::vector<std::int16_t> Weight;  // 16 per group, Groups groups per output x
+  bool Empty() const { return Start.empty(); }
+};
+TDenseTaps DenseTaps(const TTapTable& columns, int sourceWidth);
+
 /// One source row (4 bytes a pixel) into width x 4 unscaled sums (weights in 1/256), channel
 /// order as in memory.
 void HorizontalRowPlain(const std::uint8_t* src, const TTapTable& columns, std::int32_t* out);
 void HorizontalRowSse2(const std::uint8_t* src, const TPackedTaps& taps, std::int32_t* out);
 void HorizontalRowAvx2(const std::uint8_t* src, const TPackedTaps& taps, std::int32_t* out);
+/// The AVX2 pass over contiguous runs: one load, one shuffle and one multiply-add per four
+/// source pixels. Needs a non-empty table.
+void HorizontalRowDenseAvx2(const std::uint8_t* src, const TDenseTaps& taps, std::int32_t* out);
 
 /// One destination row from horizontal sums: rows[k] holds the sums of source row
 /// rowTaps[k].Index; the result is the sum of weight * sum, / 65536, limited to 0..255.

@@ -8,6 +8,8 @@
 #include <filesystem>
 
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_upright.h"
+#include "image/turn.h"
 #include "jpeg_fixtures.h"
 #include "support/test_support.h"
 
@@ -104,6 +106,34 @@ TEST(LoadJpegFile, ColourAndGreyMatchDjpegExactlyWithAlpha255) {
     LoadJpegFile(target, TestData(file));
     const TBitmap32 expected = test::DecodeWithDjpeg(TestData(file));
     EXPECT_TRUE(target.SamePixels(expected)) << file;  // djpeg gives alpha 255 too
+  }
+}
+
+// Turning while decoding gives the pixels of a decode followed by the turn: colour, grey
+// and a four-component picture whose conversion runs after the rows are placed, each with
+// sides that are no multiple of the decoder's batch of rows.
+TEST(LoadJpegFile, TurnedWhileDecodingEqualsDecodingThenTurning) {
+  TempDir dir;
+  std::vector<std::uint8_t> cmyk;
+  for (int i = 0; i < 37 * 21; ++i)
+    cmyk.insert(cmyk.end(), {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 3),
+                             static_cast<std::uint8_t>(i), 200});
+  test::WriteComponentJpeg(dir.File("cmyk.jpg"), 37, 21, 4, test::TRawSpace::AdobeCmyk, cmyk);
+  const std::string files[] = {TestData("orientation/Landscape_6.jpg"),
+                               TestData("exif/devil_grey.jpg"), dir.File("cmyk.jpg")};
+  const std::pair<TDecodeTurn, void (*)(TBitmap32&)> turns[] = {
+      {TDecodeTurn::Half, Turn180},
+      {TDecodeTurn::Clockwise, TurnClockwise90},
+      {TDecodeTurn::CounterClockwise, TurnCounterClockwise90}};
+  for (const std::string& file : files) {
+    TBitmap32 plain;
+    LoadJpegFile(plain, file);
+    for (const auto& [turn, turnAfter] : turns) {
+      TBitmap32 expected = plain, turned;
+      turnAfter(expected);
+      LoadJpegFileTurned(turned, file, kDefaultPixelLimit, turn);
+      EXPECT_TRUE(turned.SamePixels(expected)) << file << " turn " << static_cast<int>(turn);
+    }
   }
 }
 

@@ -213,7 +213,8 @@ namespace {
 
 // The band-only blur must give the whole blur's pixels everywhere outside the inner
 // rectangle: bands of every width (none, thinner and wider than the kernel), an inner
-// rectangle touching the edges, reaching past them, and empty.
+// rectangle touching the edges, reaching past them, and empty; on one thread and with the
+// rows and columns split over three.
 TEST(GaussianBlurOutside, BandPixelsEqualTheWholeBlur) {
   const TBitmap32 source = RandomImage(97, 71, 21);
   const TRect inners[] = {{10, 8, 87, 63},  {1, 1, 96, 70},     {0, 0, 97, 30},   {40, 0, 97, 71},
@@ -221,18 +222,19 @@ TEST(GaussianBlurOutside, BandPixelsEqualTheWholeBlur) {
   for (const int radius : {1, 5, 20}) {
     TBitmap32 whole = source;
     GaussianBlurReference(whole, static_cast<std::uint8_t>(radius));
-    for (const TRect& r : inners) {
-      TBitmap32 band = source;
-      GaussianBlurOutside(band, static_cast<std::uint8_t>(radius), r);
-      int differing = 0;
-      for (int y = 0; y < source.Height(); ++y)
-        for (int x = 0; x < source.Width(); ++x) {
-          const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-          if (!inside && band.Pixel(x, y) != whole.Pixel(x, y)) ++differing;
-        }
-      EXPECT_EQ(differing, 0) << "radius " << radius << " inner " << r.Left << "," << r.Top << ","
-                              << r.Right << "," << r.Bottom;
-    }
+    for (const TRect& r : inners)
+      for (const int threads : {1, 3}) {
+        TBitmap32 band = source;
+        GaussianBlurOutside(band, static_cast<std::uint8_t>(radius), r, threads);
+        int differing = 0;
+        for (int y = 0; y < source.Height(); ++y)
+          for (int x = 0; x < source.Width(); ++x) {
+            const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+            if (!inside && band.Pixel(x, y) != whole.Pixel(x, y)) ++differing;
+          }
+        EXPECT_EQ(differing, 0) << "radius " << radius << " inner " << r.Left << "," << r.Top << ","
+                                << r.Right << "," << r.Bottom << " threads " << threads;
+      }
   }
 }
 

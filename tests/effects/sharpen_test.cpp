@@ -89,6 +89,51 @@ TEST(Sharpen, SameImageAndDistinctImagesGiveTheSameResult) {
   EXPECT_FALSE(dest.SamePixels(source));
 }
 
+// Bands of rows on several threads, in place and into another image, against the plain
+// reference: heights that make bands of unequal size and a last band of a few rows.
+TEST(Sharpen, AnyNumberOfThreadsGivesTheReferencePixels) {
+  std::mt19937 rng(5);
+  for (auto [w, h] : {std::pair{97, 70}, {40, 131}, {8, 200}}) {
+    TBitmap32 source(w, h);
+    for (std::size_t i = 0; i < source.PixelCount(); ++i) source.Bits()[i] = rng();
+    TBitmap32 expected;
+    SharpenImageReference(expected, source, 1.3f);
+    for (int threads : {1, 2, 3, 5}) {
+      TBitmap32 inPlace = source, dest;
+      SharpenImage(inPlace, inPlace, 1.3f, threads);
+      SharpenImage(dest, source, 1.3f, threads);
+      EXPECT_TRUE(inPlace.SamePixels(expected)) << w << "x" << h << " threads " << threads;
+      EXPECT_TRUE(dest.SamePixels(expected)) << w << "x" << h << " threads " << threads;
+    }
+  }
+}
+
+// The fast row computes trunc(d * amount) in integers: amounts whose products with some
+// difference land exactly on, or a hair below, an integer; the recipe's steps of 1/100 as
+// single precision rounds them; tiny and subnormal amounts; and those outside its range,
+// which keep the table; the table row itself on the same amounts. Widths leave 0 to 7
+// pixels after the last group of eight.
+TEST(Sharpen, FastRowMatchesTheReferenceForEveryKindOfAmount) {
+  std::mt19937 rng(17);
+  std::vector<float> amounts = {
+      0.0f,   0.5f,   1.0f,   0.07f,  0.29f,  1.13f, 2.99f,        3.0f,
+      1e-30f, 1e-44f, 255.5f, 256.0f, 300.0f, -0.7f, 0.333333343f, std::nextafter(2.0f, 0.0f)};
+  for (int sharpen = 1; sharpen <= 300; sharpen += 7)
+    amounts.push_back(static_cast<float>(sharpen / 100.0));
+  for (int w : {3, 10, 17, 25}) {
+    TBitmap32 source(w, 9);
+    for (std::size_t i = 0; i < source.PixelCount(); ++i) source.Bits()[i] = rng();
+    for (float amount : amounts) {
+      TBitmap32 expected, fast, table;
+      SharpenImageReference(expected, source, amount);
+      SharpenImage(fast, source, amount);
+      SharpenImage(table, source, amount, 1, TSharpenKernel::Table);
+      ASSERT_TRUE(fast.SamePixels(expected)) << "width " << w << " amount " << amount;
+      ASSERT_TRUE(table.SamePixels(expected)) << "width " << w << " amount " << amount;
+    }
+  }
+}
+
 TEST(Sharpen, RefusesAnAmountThatIsNotANumber) {
   TBitmap32 image = Cross(200, 100);
   EXPECT_THROW(SharpenImage(image, image, std::nanf("")), Error);

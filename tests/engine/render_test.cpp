@@ -129,6 +129,49 @@ TEST_F(RenderJob, FixedQualityPreviewShowsTheDecodedJpegAndRemovesTheTemporaryFi
   EXPECT_TRUE(decoded.SamePixels(result->View.Bitmap));
 }
 
+// The preview keeps its resampled canvas between renders of one source: each render must
+// still give what a fresh worker gives, also after changes that move or resize the picture.
+TEST_F(RenderJob, PreviewAfterARecipeChangeMatchesAFreshRender) {
+  job.Source = Source(Gradient(700, 500));
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = job.Recipe.ResizeHeight = 300;
+  job.Frame.Inside = false;
+  const auto change = [](TRenderJob& j, int step) {
+    switch (step) {
+      case 0:
+        j.Recipe.Sharpen = 120;
+        break;
+      case 1:
+        j.Recipe.JPGQual = 40;
+        break;
+      case 2:
+        j.Recipe.Frame = true;
+        break;  // outside: the picture moves in a larger canvas
+      case 3:
+        j.Recipe.ResizeWidth = 200;
+        break;
+      case 4:
+        j.Source = Source(Gradient(500, 700));
+        break;
+      case 5:
+        j.Recipe.Resize = false;  // the picture keeps its size: a plain copy, not kept
+        break;
+      case 6:
+        j.Recipe.Resize = true;
+        break;
+    }
+  };
+  ASSERT_TRUE(Run());
+  for (int step = 0; step < 7; ++step) {
+    change(job, step);
+    const auto kept = Run();
+    TRenderWorker fresh;
+    const auto expected = Render(job, fresh, control);
+    ASSERT_TRUE(kept && expected);
+    EXPECT_EQ(kept->Jpeg, expected->Jpeg) << "after change " << step;
+  }
+}
+
 TEST_F(RenderJob, FinalModeLeavesTheJpegInTheTemporaryFile) {
   job.Source = Source(Gradient(64, 48));
   job.Recipe.JPGQual = 70;

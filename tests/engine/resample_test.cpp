@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <random>
+#include <stdexcept>
 
 #include "base/error.h"
+#include "image/row_bands.h"
 
 namespace quillfen {
 namespace {
@@ -110,6 +113,66 @@ TEST(Stretch, FastAndPlainKernelsAgreeOnLargerPictures) {
           << sw << "x" << sh << " -> " << dw << "x" << dh << " kernel " << static_cast<int>(kernel);
     }
   }
+}
+
+// The AVX2 pass reads each output pixel's source pixels as one run of whole groups of four:
+// runs shifted left at the right edge, clamped taps on one pixel merged, and rows narrower
+// than a run left to the pairwise loop. Widths around those limits, reducing and enlarging.
+TEST(Stretch, RunsOfSourcePixelsMatchThePlainLoopsAtTheRowEnds) {
+  for (auto [sw, dw] : {std::pair{4, 3},
+                        {7, 2},
+                        {8, 3},
+                        {9, 4},
+                        {12, 5},
+                        {16, 6},
+                        {23, 9},
+                        {5, 16},
+                        {6, 17},
+                        {8, 29},
+                        {640, 211},
+                        {211, 640}}) {
+    const TBitmap32 src = Noise(sw, 11, static_cast<unsigned>(sw * 7 + dw));
+    TBitmap32 plain(dw, 5), fast(dw, 5);
+    StretchTransfer(plain, 0, 0, dw, 5, src, TResampleKernel::Plain);
+    StretchTransfer(fast, 0, 0, dw, 5, src, TResampleKernel::Avx2);
+    ASSERT_TRUE(plain.SamePixels(fast)) << sw << " -> " << dw;
+  }
+}
+
+// Bands of rows on several threads give the one-thread pixels, also with fewer rows than a
+// band and with a rectangle that does not start at the top.
+TEST(Stretch, AnyNumberOfThreadsGivesTheSamePixels) {
+  const TBitmap32 src = Noise(900, 700, 5);
+  for (auto [w, h] : {std::pair{301, 233}, {300, 40}, {1201, 1000}}) {
+    TBitmap32 one(w + 3, h + 2, 0x11223344);
+    StretchTransfer(one, 3, 2, w, h, src, TResampleKernel::Fast, 1);
+    for (int threads : {2, 3}) {
+      TBitmap32 many(w + 3, h + 2, 0x11223344);
+      StretchTransfer(many, 3, 2, w, h, src, TResampleKernel::Fast, threads);
+      ASSERT_TRUE(one.SamePixels(many)) << w << "x" << h << " threads " << threads;
+    }
+  }
+}
+
+TEST(RowBands, CoverEveryRowOnceAndPassOnAnError) {
+  for (auto [rows, threads, minRows] : {std::array{100, 3, 10}, {5, 4, 64}, {7, 8, 1}}) {
+    std::vector<int> seen(static_cast<std::size_t>(rows), 0);
+    std::mutex lock;
+    int bands = 0;
+    ForEachRowBand(rows, threads, minRows, [&](int first, int end) {
+      std::lock_guard guard(lock);
+      ++bands;
+      EXPECT_TRUE(end - first >= std::min(minRows, rows) || end == rows);
+      for (int y = first; y < end; ++y) ++seen[static_cast<std::size_t>(y)];
+    });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), rows);
+    EXPECT_LE(bands, threads);
+  }
+  EXPECT_THROW(ForEachRowBand(90, 3, 10,
+                              [](int first, int) {
+                                if (first > 0) throw std::runtime_error("band failed");
+                              }),
+               std::runtime_error);
 }
 
 TEST(Stretch, EqualSizeCopiesUnchangedIntoTheRectangle) {

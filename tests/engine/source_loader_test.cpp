@@ -10,6 +10,7 @@
 #include "codec/jpeg_codec.h"
 #include "formats/picture_loader.h"
 #include "image/flatten.h"
+#include "image/turn.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -98,6 +99,22 @@ TEST_F(SourceLoader, JpegIsTurnedUprightByItsOrientationWithEitherCodec) {
   const auto entry = reread.ExifInfo->EntryByDescription("Orientation");
   ASSERT_NE(entry.TagId, 0);
   EXPECT_EQ(reread.ExifInfo->RawAsInteger(entry.RawBytes), 1u);
+}
+
+// The library codec turns while it decodes: each orientation gives the decode turned
+// afterwards, which is what the internal codec's path does.
+TEST_F(SourceLoader, EveryTurnOfTheOrientationGivesTheDecodeTurnedAfterwards) {
+  const std::pair<const char*, void (*)(TBitmap32&)> cases[] = {
+      {"orientation/Landscape_3.jpg", Turn180},
+      {"orientation/Landscape_6.jpg", TurnClockwise90},
+      {"orientation/Landscape_8.jpg", TurnCounterClockwise90},
+      {"orientation/Landscape_1.jpg", [](TBitmap32&) {}}};
+  for (const auto& [file, turn] : cases) {
+    TBitmap32 expected;
+    LoadJpegFile(expected, test::TestData(file));
+    turn(expected);
+    EXPECT_TRUE(Load(test::TestData(file)).Picture.SamePixels(expected)) << file;
+  }
 }
 
 // A transparent icon is laid over the background colour as it is loaded, so that the render

@@ -27,6 +27,18 @@ TEST(Bitmap32, SetSizeDiscardsPixelsAndStartsTransparentBlack) {
   for (std::size_t i = 0; i < image.PixelCount(); ++i) EXPECT_EQ(image.Bits()[i], 0u);
   image.SetSize(0, 7);
   EXPECT_TRUE(image.Empty());
+  // The fresh memory is not written by SetSize: small blocks, which may come back from the
+  // heap with an earlier picture in them, and mapped blocks of 2 MiB and more must all be 0.
+  for (auto [w, h] : {std::pair{300, 200}, {1024, 512}, {1024, 600}, {301, 199}}) {
+    TBitmap32 previous(w, h, 0xFFFFFFFF);
+    previous.SetSize(0, 0);
+    image.SetSize(w, h);
+    image.Clear(0xFFFFFFFF);
+    image.SetSize(w, h);
+    std::size_t nonZero = 0;
+    for (std::size_t i = 0; i < image.PixelCount(); ++i) nonZero += image.Bits()[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << w << "x" << h;
+  }
 }
 
 TEST(Bitmap32, RefusesPicturesAboveThePixelLimit) {

@@ -1,9 +1,12 @@
 // quillfen: the desktop program.
 #include <QApplication>
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/file_ops.h"
+#include "image/row_bands.h"
 #include "settings/settings_store.h"
 #include "ui/app/application.h"
 #include "ui/main/main_window.h"
@@ -11,6 +14,9 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quillfen::ui::SetUpApplication(app);
+  // The desktop renders one picture at a time (preview and batch alike): its pixel work may
+  // use every core.
+  quillfen::SetPictureThreads(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
   // What killed runs left behind: private temporary folders and half-written settings files.
   const std::string programFolder = quillfen::FindProgramFolder(argv[0]);
   quillfen::RemoveStaleTempFolders();
