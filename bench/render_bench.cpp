@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
 #include "codec/jpeg_codec.h"
 #include "engine/file_ops.h"
 #include "engine/quality_search.h"
@@ -21,7 +22,6 @@
 #include "engine/render_encoder.h"
 #include "engine/render_geometry.h"
 #include "engine/render_worker.h"
-#include "base/file_io.h"
 #include "image/row_bands.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +45,7 @@ double TimeCommand(const std::string& command) {
 struct Totals {
   double decode = 0, resample = 0, search = 0, write = 0, render = 0, djpeg = 0, magick = 0;
   double plainSearch = 0, oneEncode = 0;
-  double writeFile = 0;  // of write: the file alone, the rest is the decode back
+  double decodeBack = 0;  // the preview's decode of its JPEG, which a batch render skips
   int steps = 0;
 };
 
@@ -76,6 +76,7 @@ TRenderJob DecoratedJob(const TRenderSettings& w1, std::shared_ptr<const TSource
   job.Text.Settings.Text = "Quillfen 2026";
   job.Text.Settings.FontSize = 24;
   job.Preview = false;
+  job.DecodeView = false;  // as a batch renders it
   return job;
 }
 
@@ -114,6 +115,7 @@ void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettin
     plain.Source = source;
     plain.Recipe = w1;
     plain.Preview = false;
+    plain.DecodeView = false;
     const TRenderJob decorated = DecoratedJob(w1, source);
     TJpegBytes one, two;
     t.w1One += TimeRender(plain, worker, 1, one);
@@ -196,15 +198,16 @@ int main(int argc, char** argv) {
       const double search = Since(mark);
       const int encodes = encoder.FilesEncoded();
       mark = Clock::now();
-      // As the render leaves its file: the worker's scratch file, then the decode back.
-      const std::string scratch = out.File("q-" + name);
-      if (WriteScratchFile(scratch, jpeg.data(), jpeg.size()) != 0)
-        std::cerr << "cannot write " << scratch << "\n";
-      t.writeFile += Since(mark);
-      TBitmap32 view;
-      DecodeJpegBytes(view, jpeg, name);
+      // As a batch leaves its file: the output's safe write (synced, then renamed).
+      if (WriteFileReplacing(out.File("w-" + name), jpeg.data(), jpeg.size()) != 0)
+        std::cerr << "cannot write the output of " << name << "\n";
       const double write = Since(mark);
       const double render = Since(start);
+      // The preview also decodes its JPEG back to show it; a batch render does not.
+      mark = Clock::now();
+      TBitmap32 view;
+      DecodeJpegBytes(view, jpeg, name);
+      t.decodeBack += Since(mark);
 
       // The same search the plain way, and one plain encode at the quality found.
       mark = Clock::now();
@@ -254,8 +257,10 @@ int main(int argc, char** argv) {
       "stage shares of render: decode %.0f%%, resample %.0f%%, search %.0f%%, write %.0f%%\n",
       100 * t.decode / t.render, 100 * t.resample / t.render, 100 * t.search / t.render,
       100 * t.write / t.render);
-  std::printf("write stage: the file %.3f s, the decode back %.3f s\n", t.writeFile,
-              t.write - t.writeFile);
+  std::printf(
+      "write stage: the output's safe write %.3f s; not in a batch render: the "
+      "preview's decode back %.3f s\n",
+      t.write, t.decodeBack);
   std::printf("decode / djpeg decode            = %.2f\n", t.decode / t.djpeg);
   OneRenderFigures(files, recipe, t.djpeg / repeats);
   return 0;

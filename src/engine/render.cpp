@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "base/error.h"
+#include "base/file_io.h"
 #include "codec/exif_writer.h"
 #include "engine/quality_search.h"
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
-#include "base/file_io.h"
 #include "settings/ini_file.h"
 #include "settings/size_text.h"
 
@@ -113,6 +113,7 @@ std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker
     result.UnshrunkWidth = result.View.Bitmap.Width();
     result.UnshrunkHeight = result.View.Bitmap.Height();
   }
+  if (!job.DecodeView) return result;
   if (!begin(TRenderStage::Decode)) return std::nullopt;
   const std::string temp = worker.TempFileName();
   if (job.Preview) {

@@ -1,7 +1,6 @@
 #include "engine/render_ahead.h"
 
 #include <chrono>
-#include <filesystem>
 
 #include "engine/batch_run.h"
 #include "engine/render.h"
@@ -72,10 +71,8 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
     job.Text.Settings = FRecipe.Text;
     job.Messages = FMessages;
     job.Preview = false;
+    job.DecodeView = false;  // the JPEG is written from memory; nobody looks at it here
     std::optional<TRenderResult> result = Render(job, *worker, control);
-    // The JPEG is written from memory; the temporary file has served its purpose.
-    std::error_code ec;
-    std::filesystem::remove(worker->TempFileName(), ec);
     if (!result) return file;  // cancelled: the run is stopping and never takes this file
     file.Loaded = true;
     file.Jpeg = std::move(result->Jpeg);

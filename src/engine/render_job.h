@@ -31,6 +31,11 @@ struct TRenderJob {
   /// Preview keeps the decorations as layers of the result's view; final mode merges them
   /// into the picture before it is encoded.
   bool Preview = true;
+  /// Whether the result's view is the encoded JPEG decoded back, the picture exactly as it
+  /// will look once written (what the preview shows). A batch that only writes the bytes
+  /// turns it off: the view then holds the picture before encoding, of the same size, and the
+  /// Decode stage does not run.
+  bool DecodeView = true;
 };
 
 /// The stages of a render, in the order they run.

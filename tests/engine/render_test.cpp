@@ -129,6 +129,31 @@ TEST_F(RenderJob, FixedQualityPreviewShowsTheDecodedJpegAndRemovesTheTemporaryFi
   EXPECT_TRUE(decoded.SamePixels(result->View.Bitmap));
 }
 
+// A batch writes the bytes and never looks at the view: it skips the decode back, and gets the
+// same file and the same sizes as a render that decodes.
+TEST_F(RenderJob, ARenderWithoutItsViewWritesTheSameBytesAndSkipsTheDecode) {
+  job.Source = Source(Gradient(640, 480));
+  job.Preview = false;
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = 300;
+  job.Recipe.Reduce = true;
+  job.Recipe.ReduceToKB = 8;
+  const auto decoded = Run();
+  ASSERT_TRUE(decoded);
+  std::filesystem::remove(worker.TempFileName());  // the final render's scratch file
+  job.DecodeView = false;
+  std::vector<TRenderStage> stages;
+  control.OnStage = [&](TRenderStage stage) { stages.push_back(stage); };
+  const auto written = Run();
+  ASSERT_TRUE(written);
+  EXPECT_EQ(stages.back(), TRenderStage::Encode);
+  EXPECT_EQ(written->Jpeg, decoded->Jpeg);
+  EXPECT_EQ(written->Quality, decoded->Quality);
+  EXPECT_EQ(written->View.Bitmap.Width(), decoded->View.Bitmap.Width());
+  EXPECT_EQ(written->View.Bitmap.Height(), decoded->View.Bitmap.Height());
+  EXPECT_FALSE(std::filesystem::exists(worker.TempFileName()));
+}
+
 // The preview keeps its resampled canvas between renders of one source: each render must
 // still give what a fresh worker gives, also after changes that move or resize the picture.
 TEST_F(RenderJob, PreviewAfterARecipeChangeMatchesAFreshRender) {
