@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "base/ascii_text.h"
 #include "base/file_io.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_libjpeg.h"
@@ -162,21 +163,6 @@ void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const st
   }
 }
 
-// The extension from the last dot of the file's name, dot included ("" without a dot).
-std::string ExtensionOf(const std::string& fileName) {
-  const std::size_t slash = fileName.find_last_of('/');
-  const std::size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return fileName.substr(dot);
-}
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 }  // namespace
 
 namespace jpeg {
@@ -230,8 +216,8 @@ namespace {
 void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
   if (const std::string why = NotARegularFile(FileName); !why.empty())
     throw Error(FileName + "\r" + why);
-  const std::string extension = ExtensionOf(FileName);
-  if (!SameTextAscii(extension, ".jpg") && !SameTextAscii(extension, ".jpeg"))
+  const std::string_view extension = FileExtension(FileName);
+  if (!SameText(extension, ".jpg") && !SameText(extension, ".jpeg"))
     throw Error(FileName + "\ris not a JPEG file");
 
   if (const int error = ReadWholeFile(FileName, data); error != 0) {
