@@ -155,7 +155,8 @@ TEST(Stretch, AnyNumberOfThreadsGivesTheSamePixels) {
 }
 
 TEST(RowBands, CoverEveryRowOnceAndPassOnAnError) {
-  for (auto [rows, threads, minRows] : {std::array{100, 3, 10}, {5, 4, 64}, {7, 8, 1}}) {
+  for (const std::array<int, 3>& c : {std::array{100, 3, 10}, {5, 4, 64}, {7, 8, 1}}) {
+    const int rows = c[0], threads = c[1], minRows = c[2];  // plain names: lambdas use them
     std::vector<int> seen(static_cast<std::size_t>(rows), 0);
     std::mutex lock;
     int bands = 0;
