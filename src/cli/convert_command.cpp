@@ -61,11 +61,8 @@ void TConvertCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
   app.add_option("--suffix", Suffix, help(TMessage::CliHelpSuffix));
   app.add_option("--counter", Counter, help(TMessage::CliHelpCounter))->type_name("PATTERN");
   app.add_flag("--keep-date", KeepDate, help(TMessage::CliHelpKeepDate));
-  app.add_flag("--dry-run", DryRun,
-               "Render and name every file and print the results, but write nothing (no "
-               "outputs, no stored counter)");
-  app.add_option("--report", Report, "Write a record of every file to FILE (.csv or .jsonl)")
-      ->type_name("FILE");
+  app.add_flag("--dry-run", DryRun, help(TMessage::CliHelpDryRun));
+  app.add_option("--report", Report, help(TMessage::CliHelpReport))->type_name("FILE");
   Recipe.AddTo(app, texts);
 }
 

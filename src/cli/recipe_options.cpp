@@ -48,15 +48,10 @@ void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
       ->check(CLI::IsMember({"library", "internal"}));
   app.add_option("--background", Background, help(TMessage::CliHelpBackground))
       ->type_name("COLOUR");
-  app.add_option("--colours", Colours,
-                 "Colour profiles: sRGB (convert to sRGB, default), keep (write the source's "
-                 "profile) or drop (ignore profiles)")
+  app.add_option("--colours", Colours, help(TMessage::CliHelpColours))
       ->check(CLI::IsMember({"sRGB", "keep", "drop"}, CLI::ignore_case));
-  app.add_flag("--drop-thumbnail", DropThumbnail,
-               "Carry the EXIF data without its embedded thumbnail picture");
-  app.add_option("--min-quality", MinQuality,
-                 "Smart fit: never below this quality nor above --max-kb; shrink the picture "
-                 "instead")
+  app.add_flag("--drop-thumbnail", DropThumbnail, help(TMessage::CliHelpDropThumbnail));
+  app.add_option("--min-quality", MinQuality, help(TMessage::CliHelpMinQuality))
       ->check(CLI::Range(10, 100))
       ->type_name("Q");
 }

@@ -81,8 +81,7 @@ void TRenderCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
   app.add_option("-o,--output", Output, help(TMessage::CliHelpOutput));
   app.add_option("--out-dir", OutputDir, help(TMessage::CliHelpRenderOutDir));
   app.add_flag("--overwrite", Overwrite, help(TMessage::CliHelpRenderOverwrite));
-  app.add_option("--report", Report, "Write a record of every file to FILE (.csv or .jsonl)")
-      ->type_name("FILE");
+  app.add_option("--report", Report, help(TMessage::CliHelpReport))->type_name("FILE");
   Recipe.AddTo(app, texts);
 }
 

@@ -61,22 +61,30 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "%1% written file(s) over the size limit",
     "over the limit %1%: %2% above %3%",
     "Dry run: nothing was written",
+    "Colour profiles: sRGB (convert to sRGB, default), keep (write the source's profile) or drop "
+    "(ignore profiles)",
+    "Carry the EXIF data without its embedded thumbnail picture",
+    "Smart fit: never below this quality nor above --max-kb; shrink the picture instead",
+    "Render and name every file and print the results, but write nothing (no outputs, no stored "
+    "counter)",
+    "Write a record of every file to FILE (.csv or .jsonl)",
 };
 
 // The names of the command line's keys, from CliSummary on.
 const std::array<const char*, kMessageCount - 8> kCliNames = {
-    "CliSummary",          "CliListSkipped",   "CliListFailed",       "CliFileSkipped",
-    "CliFileFailed",       "CliNotAPicture",   "CliProgress",         "CliAskAnswers",
-    "CliOwnSource",        "CliOutputExists",  "CliNoFolder",         "CliNotRendered",
-    "CliHelpProgram",      "CliHelpFooter",    "CliHelpRender",       "CliHelpConvert",
-    "CliHelpRenderFiles",  "CliHelpOutput",    "CliHelpRenderOutDir", "CliHelpRenderOverwrite",
-    "CliHelpConvertFiles", "CliHelpJobs",      "CliHelpOverwrite",    "CliHelpSkipExisting",
-    "CliHelpOutDir",       "CliHelpPrefix",    "CliHelpSuffix",       "CliHelpCounter",
-    "CliHelpKeepDate",     "CliHelpResize",    "CliHelpMaxKb",        "CliHelpQuality",
-    "CliHelpSharpen",      "CliHelpNoExif",    "CliHelpCodec",        "CliHelpBackground",
-    "CliNeedOutput",       "CliOneOutput",     "CliBadResize",        "CliSmallBox",
-    "CliSizeOrQuality",    "CliBadColour",     "CliHelpHelp",         "CliHelpVersion",
-    "CliOverLimit",        "CliListOverLimit", "CliDryRun",
+    "CliSummary",           "CliListSkipped",    "CliListFailed",       "CliFileSkipped",
+    "CliFileFailed",        "CliNotAPicture",    "CliProgress",         "CliAskAnswers",
+    "CliOwnSource",         "CliOutputExists",   "CliNoFolder",         "CliNotRendered",
+    "CliHelpProgram",       "CliHelpFooter",     "CliHelpRender",       "CliHelpConvert",
+    "CliHelpRenderFiles",   "CliHelpOutput",     "CliHelpRenderOutDir", "CliHelpRenderOverwrite",
+    "CliHelpConvertFiles",  "CliHelpJobs",       "CliHelpOverwrite",    "CliHelpSkipExisting",
+    "CliHelpOutDir",        "CliHelpPrefix",     "CliHelpSuffix",       "CliHelpCounter",
+    "CliHelpKeepDate",      "CliHelpResize",     "CliHelpMaxKb",        "CliHelpQuality",
+    "CliHelpSharpen",       "CliHelpNoExif",     "CliHelpCodec",        "CliHelpBackground",
+    "CliNeedOutput",        "CliOneOutput",      "CliBadResize",        "CliSmallBox",
+    "CliSizeOrQuality",     "CliBadColour",      "CliHelpHelp",         "CliHelpVersion",
+    "CliOverLimit",         "CliListOverLimit",  "CliDryRun",           "CliHelpColours",
+    "CliHelpDropThumbnail", "CliHelpMinQuality", "CliHelpDryRun",       "CliHelpReport",
 };
 
 }  // namespace

@@ -64,9 +64,14 @@ enum class TMessage {
   CliOverLimit,            ///< how many written files are above the size limit
   CliListOverLimit,        ///< a file above the size limit in the list after the summary
   CliDryRun,               ///< after a run that wrote nothing
+  CliHelpColours,          ///< --colours
+  CliHelpDropThumbnail,    ///< --drop-thumbnail
+  CliHelpMinQuality,       ///< --min-quality
+  CliHelpDryRun,           ///< --dry-run
+  CliHelpReport,           ///< --report
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliDryRun);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpReport);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.
