@@ -136,7 +136,9 @@ void ApplyPixelFix(TBitmap32& image, TPixelFix fix) {
 }
 
 // Sizes `scratch` for the picture announced in the header, refusing oversized pictures
-// before any pixel memory is taken.
+// before any pixel memory is taken. The memory is not cleared first: the decode writes every
+// row (libjpeg makes up what a damaged file lacks), and a failed decode throws the scratch
+// picture away.
 void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const std::string& name,
                 std::int64_t maxPixels, std::size_t fileBytes, bool quarterTurn = false) {
   const std::int64_t width = info.image_width;
@@ -152,9 +154,9 @@ void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const st
       throw Error("The file ends before its picture of " + std::to_string(width) + " x " +
                   std::to_string(height) + " pixels does");
     if (quarterTurn)
-      scratch.SetSize(static_cast<int>(height), static_cast<int>(width));
+      scratch.SetSizeUncleared(static_cast<int>(height), static_cast<int>(width));
     else
-      scratch.SetSize(static_cast<int>(width), static_cast<int>(height));
+      scratch.SetSizeUncleared(static_cast<int>(width), static_cast<int>(height));
   } catch (const std::bad_alloc&) {
     throw Error(name + "\rNot enough memory for a picture of " + std::to_string(width) + " x " +
                 std::to_string(height) + " pixels");

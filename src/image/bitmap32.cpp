@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "image/page_blocks.h"
 
 namespace quillfen {
 
@@ -15,7 +16,11 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::int64_t limi
 }
 
 TBitmap32::TBitmap32(int width, int height, TColor32 fill) {
-  SetSize(width, height);
+  if (fill == 0) {
+    SetSize(width, height);
+    return;
+  }
+  SetSizeUncleared(width, height);
   Clear(fill);
 }
 
@@ -23,12 +28,18 @@ void TBitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   CheckPictureSize(width, height);
-  // A fresh block is zero already: resize does not write the pixels again.
+  // The allocator hands out zeroed blocks (or, for SetSizeUncleared, blocks nobody reads
+  // before writing): resize does not write the pixels again.
   std::vector<TColor32, TZeroedPageAllocator<TColor32>> fresh;
   fresh.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   FPixels.swap(fresh);
   FWidth = width;
   FHeight = height;
+}
+
+void TBitmap32::SetSizeUncleared(int width, int height) {
+  const page_blocks::TSkipClearing skip;
+  SetSize(width, height);
 }
 
 void TBitmap32::Clear(TColor32 color) { std::fill(FPixels.begin(), FPixels.end(), color); }

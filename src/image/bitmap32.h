@@ -52,6 +52,10 @@ class TBitmap32 {
   /// Discards the pixels and gives the image the new size, every pixel $00000000.
   /// Negative sizes count as 0. Throws Error when the size is above kMaxPixels.
   void SetSize(int width, int height);
+  /// As SetSize, but the pixels are undefined until written: for a decoder or a resample that
+  /// writes every pixel before anything reads one. Saves clearing memory kept from an earlier
+  /// picture.
+  void SetSizeUncleared(int width, int height);
   /// Fills every pixel with `color`.
   void Clear(TColor32 color);
 

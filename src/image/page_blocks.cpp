@@ -1,0 +1,117 @@
+#include "image/page_blocks.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace quillfen::page_blocks {
+namespace {
+
+struct TKept {
+  void* Pointer;
+  std::size_t Bytes;
+};
+
+struct TCache {
+  std::mutex Lock;
+  std::vector<TKept> Blocks;  // oldest first
+  std::size_t Bytes = 0;
+};
+
+TCache& Cache() {
+  static TCache cache;
+  return cache;
+}
+
+thread_local bool tSkipClearing = false;
+
+void Unmap(void* pointer, std::size_t bytes) noexcept { ::munmap(pointer, bytes); }
+
+// A fresh block aligned to a whole page: one page more than needed is mapped, then the
+// unaligned head and the tail are given back.
+void* MapFresh(std::size_t bytes) {
+  void* mapped = ::mmap(nullptr, bytes + kPageBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kPageBytes - 1) & ~(kPageBytes - 1);
+  if (aligned > start) Unmap(mapped, aligned - start);
+  const std::uintptr_t end = start + bytes + kPageBytes;
+  if (end > aligned + bytes) Unmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+  void* block = reinterpret_cast<void*>(aligned);
+  ::madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without huge pages all still works
+  return block;
+}
+
+// Removes and returns the smallest kept block of at least `bytes`, cut down to `bytes`.
+void* TakeKept(TCache& cache, std::size_t bytes) {
+  auto best = cache.Blocks.end();
+  for (auto it = cache.Blocks.begin(); it != cache.Blocks.end(); ++it)
+    if (it->Bytes >= bytes && (best == cache.Blocks.end() || it->Bytes < best->Bytes)) best = it;
+  if (best == cache.Blocks.end()) return nullptr;
+  const TKept kept = *best;
+  cache.Blocks.erase(best);
+  cache.Bytes -= kept.Bytes;
+  if (kept.Bytes > bytes) Unmap(static_cast<char*>(kept.Pointer) + bytes, kept.Bytes - bytes);
+  return kept.Pointer;
+}
+
+void UnmapAll(TCache& cache) noexcept {
+  for (const TKept& kept : cache.Blocks) Unmap(kept.Pointer, kept.Bytes);
+  cache.Blocks.clear();
+  cache.Bytes = 0;
+}
+
+}  // namespace
+
+TBlock Take(std::size_t bytes) {
+  TCache& cache = Cache();
+  {
+    const std::lock_guard<std::mutex> hold(cache.Lock);
+    if (void* kept = TakeKept(cache, bytes)) return {kept, false};
+    // None fits: what is kept goes back to the kernel before anything new is mapped.
+    UnmapAll(cache);
+  }
+  return {MapFresh(bytes), true};
+}
+
+void Give(void* pointer, std::size_t bytes) noexcept {
+  if (bytes > kMaxKeptBytes) return Unmap(pointer, bytes);
+  TCache& cache = Cache();
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  try {
+    cache.Blocks.push_back({pointer, bytes});
+  } catch (const std::bad_alloc&) {
+    return Unmap(pointer, bytes);
+  }
+  cache.Bytes += bytes;
+  while (cache.Blocks.size() > kMaxKeptBlocks || cache.Bytes > kMaxKeptBytes) {
+    const TKept oldest = cache.Blocks.front();
+    cache.Blocks.erase(cache.Blocks.begin());
+    cache.Bytes -= oldest.Bytes;
+    Unmap(oldest.Pointer, oldest.Bytes);
+  }
+}
+
+void Release() noexcept {
+  TCache& cache = Cache();
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  UnmapAll(cache);
+}
+
+std::size_t KeptBytes() noexcept {
+  TCache& cache = Cache();
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  return cache.Bytes;
+}
+
+TSkipClearing::TSkipClearing() noexcept : FBefore(tSkipClearing) { tSkipClearing = true; }
+TSkipClearing::~TSkipClearing() { tSkipClearing = FBefore; }
+
+bool ClearingSkipped() noexcept { return tSkipClearing; }
+
+}  // namespace quillfen::page_blocks

@@ -1,0 +1,50 @@
+// Picture-sized blocks of memory: whole 2 MiB pages mapped from the kernel, offered to it as
+// transparent huge pages. A block given back is kept for the next picture instead of being
+// unmapped at once. Touching freshly mapped memory costs more than decoding a photo into it
+// (the kernel clears every page, and on a virtual machine the host backs it again), while a
+// batch asks for blocks of the same few sizes picture after picture.
+//
+// The cache is small and bounded, and it is emptied whenever a block is asked for that none of
+// its blocks can provide: new memory is never mapped beside kept blocks that could not serve.
+// What it may add to a render's peak is a kept block waiting for the next picture while the
+// rest of the render works in smaller memory.
+#pragma once
+
+#include <cstddef>
+
+namespace quillfen::page_blocks {
+
+constexpr std::size_t kPageBytes = std::size_t{2} << 20;
+/// At most this many blocks and bytes are kept; the oldest go first.
+constexpr std::size_t kMaxKeptBlocks = 6;
+constexpr std::size_t kMaxKeptBytes = std::size_t{384} << 20;
+
+struct TBlock {
+  void* Pointer = nullptr;
+  bool Fresh = false;  // straight from the kernel, so every byte is zero
+};
+
+/// A block of `bytes` (a multiple of kPageBytes), kept or fresh. Throws std::bad_alloc.
+TBlock Take(std::size_t bytes);
+/// Gives a block of `bytes` (as taken) back for the next Take.
+void Give(void* pointer, std::size_t bytes) noexcept;
+/// Unmaps every kept block.
+void Release() noexcept;
+/// How much is kept now.
+std::size_t KeptBytes() noexcept;
+
+/// While one lives on a thread, the pictures that thread sizes do not have their kept blocks
+/// cleared: for a picture whose every pixel is written before anything reads it.
+class TSkipClearing {
+ public:
+  TSkipClearing() noexcept;
+  ~TSkipClearing();
+  TSkipClearing(const TSkipClearing&) = delete;
+  TSkipClearing& operator=(const TSkipClearing&) = delete;
+
+ private:
+  bool FBefore;
+};
+bool ClearingSkipped() noexcept;
+
+}  // namespace quillfen::page_blocks
