@@ -27,6 +27,8 @@ constexpr TScriptItem kItems[] = {
     {"tsFiles.Caption", Text, "Files"},
     {"tsSettings.Caption", Text, "Settings"},
     {"labBackground.Caption", Text, "Background"},
+    {"cbSmartFit.Caption", Text, "Smart fit, lowest quality:"},
+    {"labColours.Caption", Text, "Colours:"},
 };
 
 }  // namespace
