@@ -60,6 +60,37 @@ void* TakeKept(TCache& cache, std::size_t bytes) {
   return kept.Pointer;
 }
 
+// Moves the pages of a kept block of `keptBytes` to the start of a fresh aligned block of
+// `bytes`: the pages already backed are used again and only the rest is new. When the move
+// fails, the kept block goes and the fresh one serves alone.
+void* GrowKept(const TKept& kept, std::size_t bytes) {
+  void* target = nullptr;
+  try {
+    target = MapFresh(bytes);
+  } catch (const std::bad_alloc&) {
+    Unmap(kept.Pointer, kept.Bytes);
+    throw;
+  }
+  void* moved = ::mremap(kept.Pointer, kept.Bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (moved == MAP_FAILED) {
+    Unmap(kept.Pointer, kept.Bytes);
+    return target;
+  }
+  ::madvise(moved, bytes, MADV_HUGEPAGE);
+  return moved;
+}
+
+// Removes the largest kept block, if any.
+bool TakeLargest(TCache& cache, TKept& largest) {
+  if (cache.Blocks.empty()) return false;
+  auto it = std::max_element(cache.Blocks.begin(), cache.Blocks.end(),
+                             [](const TKept& a, const TKept& b) { return a.Bytes < b.Bytes; });
+  largest = *it;
+  cache.Blocks.erase(it);
+  cache.Bytes -= largest.Bytes;
+  return true;
+}
+
 void UnmapAll(TCache& cache) noexcept {
   for (const TKept& kept : cache.Blocks) Unmap(kept.Pointer, kept.Bytes);
   cache.Blocks.clear();
@@ -70,13 +101,18 @@ void UnmapAll(TCache& cache) noexcept {
 
 TBlock Take(std::size_t bytes) {
   TCache& cache = Cache();
+  TKept largest{};
+  bool grow = false;
   {
     const std::lock_guard<std::mutex> hold(cache.Lock);
     if (void* kept = TakeKept(cache, bytes)) return {kept, false};
-    // None fits: what is kept goes back to the kernel before anything new is mapped.
+    // None is large enough: the largest grows into the block, and the rest goes back to the
+    // kernel before anything new is mapped.
+    grow = TakeLargest(cache, largest);
     UnmapAll(cache);
   }
-  return {MapFresh(bytes), true};
+  if (!grow) return {MapFresh(bytes), true};
+  return {GrowKept(largest, bytes), false};
 }
 
 void Give(void* pointer, std::size_t bytes) noexcept {

@@ -4,8 +4,9 @@
 // (the kernel clears every page, and on a virtual machine the host backs it again), while a
 // batch asks for blocks of the same few sizes picture after picture.
 //
-// The cache is small and bounded, and it is emptied whenever a block is asked for that none of
-// its blocks can provide: new memory is never mapped beside kept blocks that could not serve.
+// The cache is small and bounded. A block asked for that no kept block can provide grows out
+// of the largest kept one (its pages move, only the rest is new), and the others go back to the
+// kernel first: new memory is never mapped beside kept blocks that could not serve.
 // What it may add to a render's peak is a kept block waiting for the next picture while the
 // rest of the render works in smaller memory.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -31,12 +32,23 @@ TEST_F(PageBlocks, AGivenBlockIsTakenAgainCutToTheSizeAsked) {
   EXPECT_EQ(kept.Pointer, fresh.Pointer);
   EXPECT_EQ(page_blocks::KeptBytes(), 0u);
   EXPECT_EQ(static_cast<unsigned char*>(kept.Pointer)[2 * kPage - 1], 0xAB);
-  page_blocks::Give(kept.Pointer, 2 * kPage);
 
-  // A block larger than any kept one empties the cache before it is mapped.
+  // A block larger than any kept one grows out of the largest: its pages come along, the
+  // rest is new, and every other kept block goes back to the kernel.
+  std::memset(kept.Pointer, 0xCD, 2 * kPage);
+  const page_blocks::TBlock other = page_blocks::Take(kPage);
+  page_blocks::Give(kept.Pointer, 2 * kPage);
+  page_blocks::Give(other.Pointer, kPage);
+  EXPECT_EQ(page_blocks::KeptBytes(), 3 * kPage);
   const page_blocks::TBlock larger = page_blocks::Take(4 * kPage);
-  EXPECT_TRUE(larger.Fresh);
+  EXPECT_FALSE(larger.Fresh);
   EXPECT_EQ(page_blocks::KeptBytes(), 0u);
+  const auto* bytes = static_cast<const unsigned char*>(larger.Pointer);
+  EXPECT_EQ(bytes[0], 0xCD);
+  EXPECT_EQ(bytes[2 * kPage - 1], 0xCD);
+  EXPECT_EQ(bytes[2 * kPage], 0);
+  EXPECT_EQ(bytes[4 * kPage - 1], 0);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(larger.Pointer) % kPage, 0u);
   page_blocks::Give(larger.Pointer, 4 * kPage);
 }
 
