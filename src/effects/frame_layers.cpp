@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "effects/blur.h"
-#include "effects/convolve.h"
 #include "effects/frame_margins.h"
 #include "image/draw.h"
 
@@ -54,22 +53,21 @@ void FillBand(TBitmap32& image, std::int64_t left, std::int64_t top, std::int64_
            color);
 }
 
+// The picture blurred into the big band of `layer` (transparent and of the picture's size):
+// the inside stays transparent, and is never blurred.
 void DrawBlurredBackground(const TFrameSettings& s, const TBitmap32& picture, TBitmap32& layer) {
-  CopyBitmap32(layer, picture, false);
   const TMargins& m = s.BigMargins;
   const std::int64_t w = picture.Width();
   const std::int64_t h = picture.Height();
-  // Only the band keeps the blur; the inside is cleared below, so it need not be blurred.
   const auto clampX = [&](std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, 0, w));
   };
   const auto clampY = [&](std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, 0, h));
   };
-  GaussianBlurOutside(
-      layer, static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxFrameBlur)),
-      TRect{clampX(m.Left), clampY(m.Top), clampX(w - m.Right), clampY(h - m.Bottom)});
-  FillBand(layer, m.Left, m.Top, w - m.Right, h - m.Bottom, 0);
+  GaussianBlurBand(picture, layer,
+                   static_cast<std::uint8_t>(std::clamp(s.BlurValue, 0, kMaxFrameBlur)),
+                   TRect{clampX(m.Left), clampY(m.Top), clampX(w - m.Right), clampY(h - m.Bottom)});
 }
 
 void DrawBigFrame(const TFrameSettings& s, TBitmap32& layer) {
