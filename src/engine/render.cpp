@@ -27,13 +27,8 @@ void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality
 
 // Encodes the view's picture at the fixed quality or by the search, into result.Jpeg. False
 // when the render was cancelled between two encodes.
-bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
-  const TBitmap32& picture = result.View.Bitmap;
-  if (picture.Empty()) throw Error("No image to save");
-  const std::optional<TimgData> metadata = OutputMetadata(job, picture);
-  TRenderEncoder encoder(picture,
-                         job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-                         metadata ? &*metadata : nullptr, job.Source->ColourProfile);
+bool EncodeWith(const TRenderJob& job, TRenderResult& result, TRenderControl& control,
+                TRenderEncoder& encoder) {
   const auto observer = [&](int q, std::size_t size) {
     SetLabels(result, job.Messages, q, size);
     if (control.OnEncode) control.OnEncode(q, size);
@@ -50,6 +45,18 @@ bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& c
     observer(quality, encoder.EncodedSize(quality));
   }
   result.Jpeg = encoder.Output(quality);
+  return true;
+}
+
+// EncodeWith a new encoder of the view's picture.
+bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
+  const TBitmap32& picture = result.View.Bitmap;
+  if (picture.Empty()) throw Error("No image to save");
+  const std::optional<TimgData> metadata = OutputMetadata(job, picture);
+  TRenderEncoder encoder(picture,
+                         job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
+                         metadata ? &*metadata : nullptr, job.Source->ColourProfile);
+  if (!EncodeWith(job, result, control, encoder)) return false;
   result.ExifKept = metadata.has_value();
   return true;
 }
@@ -75,17 +82,27 @@ template <typename TBegin>
 bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
                  TRenderControl& control, const TBegin& begin) {
   // The work copy is only read, so the source itself serves as one. A preview renders the
-  // same source again and again as the recipe changes: its canvas is kept by the worker.
+  // same source again and again as the recipe changes: the worker keeps its canvas, the
+  // canvas sharpened and the encoder of that, which is the picture a preview encodes (its
+  // decorations stay layers).
   const TFrameGeometry geometry = FrameGeometryFor(job.Recipe, job.Frame);
-  TBitmap32 canvas = job.Preview ? worker.KeptCanvas(job.Source, job.Recipe, geometry)
-                                 : BuildCanvas(job.Source->Picture, job.Recipe, geometry);
+  TKeptPreview& kept = worker.Preview();
+  const bool keeps = job.Preview && kept.Canvas(job.Source, job.Recipe, geometry) != nullptr;
+  TBitmap32 canvas;
+  if (!keeps) canvas = BuildCanvas(job.Source->Picture, job.Recipe, geometry);
   if (!begin(TRenderStage::Sharpen)) return false;
-  SharpenStage(job.Recipe, canvas);
+  if (keeps)
+    canvas = kept.Sharpened(job.Recipe);
+  else
+    SharpenStage(job.Recipe, canvas);
   if (!begin(TRenderStage::Decorate)) return false;
   result.View.Bitmap.SwapPixels(canvas);
   DecorationStages(job, worker, result.View);
   if (!begin(TRenderStage::Encode)) return false;
-  return EncodeStage(job, result, control);
+  if (!keeps) return EncodeStage(job, result, control);
+  if (!EncodeWith(job, result, control, kept.Encoder(job))) return false;
+  result.ExifKept = kept.ExifKept();
+  return true;
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "engine/kept_preview.h"
+
+#include "engine/render_stages.h"
+
+namespace quillfen {
+
+const TBitmap32* TKeptPreview::Canvas(const std::shared_ptr<const TSourcePicture>& source,
+                                      const TRenderSettings& recipe, const TFrameGeometry& frame) {
+  // The canvas is the source resampled into the layout's picture rectangle, nothing else.
+  const TCanvasLayout layout = LayoutCanvas(source->Picture, recipe, frame);
+  const bool same = FSource.lock() == source && layout.Canvas == FLayout.Canvas &&
+                    layout.Left == FLayout.Left && layout.Top == FLayout.Top &&
+                    layout.Picture == FLayout.Picture;
+  if (same && !FCanvas.Empty()) return &FCanvas;
+  FSource.reset();
+  FCanvas = TBitmap32();
+  DropSharpened();
+  if (layout.Picture == TSize{source->Picture.Width(), source->Picture.Height()}) return nullptr;
+  FCanvas = BuildCanvas(source->Picture, recipe, frame);
+  if (FCanvas.Empty()) return nullptr;  // a failed transfer: nothing worth keeping
+  FSource = source;
+  FLayout = layout;
+  return &FCanvas;
+}
+
+const TBitmap32& TKeptPreview::Sharpened(const TRenderSettings& recipe) {
+  if (FSharpen == recipe.Sharpen) return FSharpened;
+  DropSharpened();
+  FSharpened = FCanvas;
+  SharpenStage(recipe, FSharpened);
+  FSharpen = recipe.Sharpen;
+  return FSharpened;
+}
+
+TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
+  const TRenderSettings& r = job.Recipe;
+  if (FEncoder && FInternalCodec == r.InternalJPG && FExif == r.Exif &&
+      FDropThumbnail == r.DropThumbnail)
+    return *FEncoder;
+  FEncoder.reset();
+  FMetadata = OutputMetadata(job, FSharpened);
+  FProfile = job.Source->ColourProfile;
+  FEncoder = std::make_unique<TRenderEncoder>(
+      FSharpened, r.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
+      FMetadata ? &*FMetadata : nullptr, FProfile);
+  FInternalCodec = r.InternalJPG;
+  FExif = r.Exif;
+  FDropThumbnail = r.DropThumbnail;
+  return *FEncoder;
+}
+
+void TKeptPreview::DropSharpened() {
+  FEncoder.reset();
+  FSharpen.reset();
+  FSharpened = TBitmap32();
+}
+
+}  // namespace quillfen
