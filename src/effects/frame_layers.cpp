@@ -24,9 +24,13 @@ TBitmapLayer& FindOrAdd(TImageView& view, TFrameDecorationLayer::TRole role) {
 }
 
 // A transparent image of width x height, drawn blended at master alpha 255 exactly over the
-// picture.
+// picture. A layer of that size already is cleared only where it holds anything, which
+// spares a fresh picture's memory (and the kernel clearing all of it) on every redraw.
 void ResetLayer(TBitmapLayer& layer, int width, int height) {
-  layer.Bitmap.SetSize(width, height);
+  if (layer.Bitmap.Width() == width && layer.Bitmap.Height() == height && !layer.Content.empty())
+    for (const TRect& r : layer.Content) FillRect(layer.Bitmap, r, 0);
+  else
+    layer.Bitmap.SetSize(width, height);
   layer.Bitmap.DrawMode = TDrawMode::Blend;
   layer.Bitmap.CombineMode = TCombineMode::Blend;
   layer.Bitmap.MasterAlpha = 255;

@@ -328,9 +328,9 @@ TEST_F(FrameLayersTest, BlurredBackgroundShowsOnlyInTheBandAndOnlyInside) {
   EXPECT_EQ(Blur(0, 0), 0u);
 }
 
-// The layers' Content must hold every pixel they draw (a merge skips the rest), whatever
-// the margins: bands wider than the picture, a small frame inside the picture's middle or
-// partly off it, no big frame, the blur with and without a radius.
+// The layers' Content must hold every pixel they draw (a merge skips the rest, a redraw
+// clears only it), whatever the margins: bands wider than the picture, a small frame inside the
+// picture's middle or partly off it, no big frame, the blur with and without a radius.
 TEST_F(FrameLayersTest, ContentHoldsEveryPixelTheLayersDraw) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x)
@@ -361,6 +361,12 @@ TEST_F(FrameLayersTest, ContentHoldsEveryPixelTheLayersDraw) {
     s.BlurValue = c.blur;
     s.TransValue = s.TransValueSmall = 200;
     const TFrameLayers layers = UpdateFrameLayers(s, View);
+    // The layers are redrawn on the last case's: they must hold what new ones do.
+    TImageView fresh;
+    fresh.Bitmap = View.Bitmap;
+    const TFrameLayers expected = UpdateFrameLayers(s, fresh);
+    EXPECT_TRUE(layers.BlurLayer->Bitmap.SamePixels(expected.BlurLayer->Bitmap)) << c.big;
+    EXPECT_TRUE(layers.FrameLayer->Bitmap.SamePixels(expected.FrameLayer->Bitmap)) << c.big;
     for (const TBitmapLayer* layer : {layers.BlurLayer, layers.FrameLayer}) {
       EXPECT_FALSE(layer->Content.empty());
       EXPECT_EQ(outsideContent(*layer), 0) << c.big << " " << c.distance;
