@@ -100,6 +100,7 @@ struct TOneRenderTotals {
   double decode = 0, w2 = 0, w1One = 0, w1Two = 0, w2One = 0, w2Two = 0;
   double preview[2][3] = {{0, 0, 0}, {0, 0, 0}};  // 1 and 2 threads
   double worstPreview = 0;
+  std::string worstName;
   int differing = 0, previewDiffering = 0;
   // W2's stages on one thread, as Render runs them.
   double canvas = 0, sharpen = 0, frame = 0, text = 0, merge = 0, encode = 0;
@@ -179,7 +180,10 @@ void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettin
         TimeRender(preview, worker, threads, one);  // the render before the change
         const double seconds = TimeRender(changed[c], worker, threads, byThreads[threads - 1]);
         t.preview[threads - 1][c] += seconds;
-        if (threads == 2) t.worstPreview = std::max(t.worstPreview, seconds / decode);
+        if (threads == 2 && seconds / decode > t.worstPreview) {
+          t.worstPreview = seconds / decode;
+          t.worstName = fs::path(file).filename().string() + " " + changes[c];
+        }
       }
       t.previewDiffering += byThreads[0] != byThreads[1];
     }
@@ -203,7 +207,8 @@ void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettin
     for (int c = 0; c < 3; ++c)
       std::printf(" %s %.2f", changes[c], t.preview[threads - 1][c] / t.decode);
     if (threads == 2)
-      std::printf("; worst photo %.2f  (goal: at most 1.0); outputs %s", t.worstPreview,
+      std::printf("; worst photo %.2f (%s)  (goal: at most 1.0); outputs %s", t.worstPreview,
+                  t.worstName.c_str(),
                   t.previewDiffering ? "DIFFER" : "byte-identical to 1 thread");
     std::printf("\n");
   }
