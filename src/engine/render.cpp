@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "base/error.h"
 #include "base/file_io.h"
@@ -11,6 +14,7 @@
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
+#include "image/row_bands.h"
 #include "settings/ini_file.h"
 #include "settings/size_text.h"
 
@@ -77,6 +81,45 @@ bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& resul
   return true;
 }
 
+// A kept preview's decorations and encode. The decorations stay layers over the picture
+// the worker's kept encoder encodes, so with more than one picture thread they are drawn
+// on another thread while this one encodes: the same layers and file, sooner. The encode's
+// callbacks stay on this thread. False when cancelled.
+template <typename TBegin>
+bool DecorateBesideEncode(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
+                          TRenderControl& control, const TBegin& begin) {
+  TKeptPreview& kept = worker.Preview();
+  const auto encode = [&] {
+    if (!begin(TRenderStage::Encode) || !EncodeWith(job, result, control, kept.Encoder(job)))
+      return false;
+    result.ExifKept = kept.ExifKept();
+    return true;
+  };
+  if (PictureThreads() < 2) {
+    DecorationStages(job, worker, result.View);
+    return encode();
+  }
+  std::exception_ptr failed;
+  bool encoded = false;
+  {
+    std::jthread decorations;
+    try {
+      decorations = std::jthread([&] {
+        try {
+          DecorationStages(job, worker, result.View);
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      DecorationStages(job, worker, result.View);  // no thread to be had: one after the other
+    }
+    encoded = encode();
+  }  // the decorations are joined here, also when the encode throws
+  if (failed) std::rethrow_exception(failed);
+  return encoded;
+}
+
 // The recipe's size, sharpen, decorations and encode into result. False when cancelled.
 template <typename TBegin>
 bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
@@ -97,12 +140,10 @@ bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& re
     SharpenStage(job.Recipe, canvas);
   if (!begin(TRenderStage::Decorate)) return false;
   result.View.Bitmap.SwapPixels(canvas);
+  if (keeps) return DecorateBesideEncode(job, worker, result, control, begin);
   DecorationStages(job, worker, result.View);
   if (!begin(TRenderStage::Encode)) return false;
-  if (!keeps) return EncodeStage(job, result, control);
-  if (!EncodeWith(job, result, control, kept.Encoder(job))) return false;
-  result.ExifKept = kept.ExifKept();
-  return true;
+  return EncodeStage(job, result, control);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/file_ops.h"
 #include "engine/render_geometry.h"
 #include "engine/source_loader.h"
+#include "image/row_bands.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -402,21 +403,32 @@ TEST(RenderKeptPreview, EveryRenderMatchesAFreshWorkerAsTheRecipeChanges) {
       [&load](TRenderJob& j) { j.Source = load(); },
       [](TRenderJob& j) { j.Recipe.ResizeWidth = 300; },
   };
-  TRenderWorker worker;
-  TRenderControl control;
-  ASSERT_TRUE(Render(job, worker, control));
-  int step = 0;
-  for (const auto& change : changes) {
-    change(job);
-    const auto kept = Render(job, worker, control);
-    TRenderWorker fresh;
-    const auto expected = Render(job, fresh, control);
-    ASSERT_TRUE(kept && expected);
-    EXPECT_EQ(kept->Jpeg, expected->Jpeg) << "after change " << step;
-    EXPECT_EQ(kept->Quality, expected->Quality) << "after change " << step;
-    EXPECT_EQ(kept->ExifKept, expected->ExifKept) << "after change " << step;
-    EXPECT_TRUE(kept->View.Bitmap.SamePixels(expected->View.Bitmap)) << "after change " << step;
-    ++step;
+  // The kept renders run on one thread and on two (the decorations then beside the
+  // encode); the fresh ones on one.
+  const TRenderJob first = job;
+  for (const int threads : {1, 2}) {
+    job = first;
+    TRenderWorker worker;
+    TRenderControl control;
+    SetPictureThreads(threads);
+    ASSERT_TRUE(Render(job, worker, control));
+    int step = 0;
+    for (const auto& change : changes) {
+      change(job);
+      SetPictureThreads(threads);
+      const auto kept = Render(job, worker, control);
+      SetPictureThreads(1);
+      TRenderWorker fresh;
+      const auto expected = Render(job, fresh, control);
+      ASSERT_TRUE(kept && expected);
+      const std::string where =
+          std::to_string(threads) + " threads, change " + std::to_string(step++);
+      EXPECT_EQ(kept->Jpeg, expected->Jpeg) << where;
+      EXPECT_EQ(kept->Quality, expected->Quality) << where;
+      EXPECT_EQ(kept->ExifKept, expected->ExifKept) << where;
+      EXPECT_EQ(kept->View.Layers.Count(), expected->View.Layers.Count()) << where;
+      EXPECT_TRUE(MergeLayers(kept->View).SamePixels(MergeLayers(expected->View))) << where;
+    }
   }
 }
 
