@@ -127,10 +127,10 @@ void W2Stages(const TRenderJob& job, TRenderWorker& worker, TOneRenderTotals& t)
   text.UpdateTextLayer(view);
   t.text += Since(mark);
   mark = Clock::now();
-  TBitmap32 merged = MergeLayers(view);
+  MergeLayersIntoPicture(view);
   t.merge += Since(mark);
   mark = Clock::now();
-  TRenderEncoder encoder(merged, TJpegCodec::Library, nullptr);
+  TRenderEncoder encoder(view.Bitmap, TJpegCodec::Library, nullptr);
   const int q = *SearchQuality(encoder, job.Recipe.ReduceToKB * 1024LL, {});
   const TJpegBytes jpeg = encoder.Output(q);
   t.encode += Since(mark);
