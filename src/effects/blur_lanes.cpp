@@ -22,7 +22,8 @@ bool FusedLanesExact(const float* weights, int count) {
     if (!(weights[k] >= smallest)) return false;
     total += weights[k];
   }
-  return total <= 256.0 / 255.0;
+  // Well below 256 / 255: no sum, exact or as rounded on the way, reaches 256.
+  return total * 255 < 255.5;
 }
 
 }  // namespace quillfen::blur

@@ -25,9 +25,10 @@ void BlurLanesPlain(const TLaneTaps& taps, std::size_t lanes, std::uint8_t* out,
                     std::size_t from = 0);
 
 /// Whether BlurLanesFused gives BlurLanesPlain's bytes for these weights: every weight at
-/// least 2^-22 and all of them together at most 256 / 255. Then no sum reaches 256 and each
-/// step's exact sum needs at most 53 bits, so the double step of the plain loop rounds only
-/// once, exactly as a fused multiply-add in single precision does.
+/// least 2^-22 and all of them together below 255.5 / 255. Then no sum reaches 256, and
+/// every sum is a multiple of 2^-45 (the last bit of the smallest weight), so each step's
+/// exact sum fits the 53 bits of a double: the double step of the plain loop rounds only
+/// once, to single precision, exactly as a fused multiply-add in single precision does.
 bool FusedLanesExact(const float* weights, int count);
 
 /// Whether this processor has AVX2 with fused multiply-add.
