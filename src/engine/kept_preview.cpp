@@ -38,6 +38,7 @@ TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
       FDropThumbnail == r.DropThumbnail)
     return *FEncoder;
   FEncoder.reset();
+  FOutputQuality.reset();
   FMetadata = OutputMetadata(job, FSharpened);
   FProfile = job.Source->ColourProfile;
   FEncoder = std::make_unique<TRenderEncoder>(
@@ -49,8 +50,18 @@ TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
   return *FEncoder;
 }
 
+TJpegBytes TKeptPreview::Output(int quality) {
+  if (FOutputQuality != quality) {
+    FOutputQuality.reset();
+    FOutput = FEncoder->Output(quality);
+    FOutputQuality = quality;
+  }
+  return FOutput;
+}
+
 void TKeptPreview::DropSharpened() {
   FEncoder.reset();
+  FOutputQuality.reset();
   FSharpen.reset();
   FSharpened = TBitmap32();
 }

@@ -20,7 +20,8 @@ namespace quillfen {
 /// - the canvas: the source (the same shared object) and the layout;
 /// - the sharpened picture: the canvas and the recipe's Sharpen;
 /// - the encoder: the sharpened picture, the codec, and the metadata the recipe carries
-///   (Exif, DropThumbnail; the source and the picture's size are the canvas's already).
+///   (Exif, DropThumbnail; the source and the picture's size are the canvas's already);
+/// - the last file written: the encoder and the quality.
 /// The decorations, the quality and the size limit are none of these: a preview shows its
 /// decorations as layers over the encoded picture. A picture that keeps its size is not
 /// kept (a copy of a large photo would cost its memory again). One per worker; not
@@ -42,6 +43,9 @@ class TKeptPreview {
   /// source's colour profile; the sizes it learnt stay while it is kept. Only after
   /// Sharpened() for `job`'s recipe.
   TRenderEncoder& Encoder(const TRenderJob& job);
+  /// Encoder().Output(quality), kept for the last quality asked: a change that leaves the
+  /// picture, the encoder and the quality found (the decorations) writes no file again.
+  TJpegBytes Output(int quality);
   /// Whether the file Encoder() writes carries the EXIF block.
   bool ExifKept() const { return FMetadata.has_value(); }
 
@@ -59,6 +63,8 @@ class TKeptPreview {
   bool FInternalCodec = false, FExif = false, FDropThumbnail = false;
   std::optional<TimgData> FMetadata;
   TIccProfile FProfile;
+  std::optional<int> FOutputQuality;  // the quality FOutput was written at; none: not written
+  TJpegBytes FOutput;
 };
 
 }  // namespace quillfen

@@ -29,10 +29,12 @@ void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality
   result.QualityText = std::to_string(quality) + "%";
 }
 
-// Encodes the view's picture at the fixed quality or by the search, into result.Jpeg. False
-// when the render was cancelled between two encodes.
+// Encodes the view's picture at the fixed quality or by the search, into result.Jpeg: the
+// sizes from `encoder`, the file from output(quality). False when the render was cancelled
+// between two encodes.
+template <typename TOutput>
 bool EncodeWith(const TRenderJob& job, TRenderResult& result, TRenderControl& control,
-                TRenderEncoder& encoder) {
+                TSizeSource& encoder, const TOutput& output) {
   const auto observer = [&](int q, std::size_t size) {
     SetLabels(result, job.Messages, q, size);
     if (control.OnEncode) control.OnEncode(q, size);
@@ -48,7 +50,7 @@ bool EncodeWith(const TRenderJob& job, TRenderResult& result, TRenderControl& co
     quality = std::clamp(job.Recipe.JPGQual, 1, 100);
     observer(quality, encoder.EncodedSize(quality));
   }
-  result.Jpeg = encoder.Output(quality);
+  result.Jpeg = output(quality);
   return true;
 }
 
@@ -60,7 +62,8 @@ bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& c
   TRenderEncoder encoder(picture,
                          job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
                          metadata ? &*metadata : nullptr, job.Source->ColourProfile);
-  if (!EncodeWith(job, result, control, encoder)) return false;
+  if (!EncodeWith(job, result, control, encoder, [&](int q) { return encoder.Output(q); }))
+    return false;
   result.ExifKept = metadata.has_value();
   return true;
 }
@@ -90,7 +93,8 @@ bool DecorateBesideEncode(const TRenderJob& job, TRenderWorker& worker, TRenderR
                           TRenderControl& control, const TBegin& begin) {
   TKeptPreview& kept = worker.Preview();
   const auto encode = [&] {
-    if (!begin(TRenderStage::Encode) || !EncodeWith(job, result, control, kept.Encoder(job)))
+    if (!begin(TRenderStage::Encode) ||
+        !EncodeWith(job, result, control, kept.Encoder(job), [&](int q) { return kept.Output(q); }))
       return false;
     result.ExifKept = kept.ExifKept();
     return true;
