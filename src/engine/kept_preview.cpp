@@ -12,9 +12,9 @@ const TBitmap32* TKeptPreview::Canvas(const std::shared_ptr<const TSourcePicture
                     layout.Left == FLayout.Left && layout.Top == FLayout.Top &&
                     layout.Picture == FLayout.Picture;
   if (same && !FCanvas.Empty()) return &FCanvas;
+  DropSharpened();  // first: the encoder may refer to the canvas
   FSource.reset();
   FCanvas = TBitmap32();
-  DropSharpened();
   if (layout.Picture == TSize{source->Picture.Width(), source->Picture.Height()}) return nullptr;
   FCanvas = BuildCanvas(source->Picture, recipe, frame);
   if (FCanvas.Empty()) return nullptr;  // a failed transfer: nothing worth keeping
@@ -24,12 +24,16 @@ const TBitmap32* TKeptPreview::Canvas(const std::shared_ptr<const TSourcePicture
 }
 
 const TBitmap32& TKeptPreview::Sharpened(const TRenderSettings& recipe) {
-  if (FSharpen == recipe.Sharpen) return FSharpened;
-  DropSharpened();
-  FSharpened = FCanvas;
-  SharpenStage(recipe, FSharpened);
-  FSharpen = recipe.Sharpen;
-  return FSharpened;
+  if (FSharpen != recipe.Sharpen) {
+    DropSharpened();
+    // Without sharpening the canvas itself is the picture: no second copy is kept.
+    if (recipe.Sharpen > 0) {
+      FSharpened = FCanvas;
+      SharpenStage(recipe, FSharpened);
+    }
+    FSharpen = recipe.Sharpen;
+  }
+  return Encoded();
 }
 
 TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
@@ -39,10 +43,10 @@ TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
     return *FEncoder;
   FEncoder.reset();
   FOutputQuality.reset();
-  FMetadata = OutputMetadata(job, FSharpened);
+  FMetadata = OutputMetadata(job, Encoded());
   FProfile = job.Source->ColourProfile;
   FEncoder = std::make_unique<TRenderEncoder>(
-      FSharpened, r.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
+      Encoded(), r.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
       FMetadata ? &*FMetadata : nullptr, FProfile);
   FInternalCodec = r.InternalJPG;
   FExif = r.Exif;

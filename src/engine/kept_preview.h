@@ -51,13 +51,15 @@ class TKeptPreview {
 
  private:
   void DropSharpened();
+  // The picture the preview encodes: the sharpened canvas, or the canvas itself.
+  const TBitmap32& Encoded() const { return FSharpen > 0 ? FSharpened : FCanvas; }
 
   std::weak_ptr<const TSourcePicture> FSource;  // the source is shared read-only
   TCanvasLayout FLayout;
   TBitmap32 FCanvas;
   std::optional<int> FSharpen;  // the amount FSharpened was made with; none: not made
   TBitmap32 FSharpened;
-  // The encoder refers to FSharpened, FMetadata and FProfile, which stay as they are while
+  // The encoder refers to Encoded(), FMetadata and FProfile, which stay as they are while
   // it lives.
   std::unique_ptr<TRenderEncoder> FEncoder;
   bool FInternalCodec = false, FExif = false, FDropThumbnail = false;
