@@ -48,6 +48,20 @@ int main(int argc, char** argv) {
     std::printf("band only, radius %2d: whole %7.1f ms  band %7.1f ms  %5.2fx\n", radius, wholeMs,
                 bandMs, wholeMs / bandMs);
   }
+  // The band into a layer of its own, as the frame draws it: the plain lanes (one channel
+  // sum at a time, the reference's arithmetic) against the fused ones, on one thread.
+  for (int radius : {3, 5, 10}) {
+    const TRect inner{width / 30, height / 30, width - width / 30, height - height / 30};
+    TBitmap32 plain(width, height), fused(width, height);
+    const double plainMs = Milliseconds(
+        [&] { GaussianBlurBand(picture, plain, radius, inner, 1, TBlurLoops::Plain); });
+    const double fusedMs =
+        Milliseconds([&] { GaussianBlurBand(picture, fused, radius, inner, 1, TBlurLoops::Fast); });
+    std::printf("band into a layer, radius %2d: plain lanes %7.1f ms  fused %7.1f ms  %5.2fx%s\n",
+                radius, plainMs, fusedMs, plainMs / fusedMs,
+                plain.SamePixels(fused) ? "" : "   PIXELS DIFFER");
+    if (!plain.SamePixels(fused)) return 1;
+  }
   TBitmap32 shadow = picture;
   std::printf("box blur r3 x3: %.1f ms\n", Milliseconds([&] { BoxBlur(shadow, 3, 3); }));
   return 0;

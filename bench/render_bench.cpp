@@ -16,12 +16,16 @@
 
 #include "base/file_io.h"
 #include "codec/jpeg_codec.h"
+#include "effects/frame_layers.h"
+#include "effects/text_settings.h"
 #include "engine/file_ops.h"
 #include "engine/quality_search.h"
 #include "engine/render.h"
 #include "engine/render_encoder.h"
 #include "engine/render_geometry.h"
+#include "engine/render_stages.h"
 #include "engine/render_worker.h"
+#include "image/layers.h"
 #include "image/row_bands.h"
 
 namespace fs = std::filesystem;
@@ -94,10 +98,43 @@ double TimeRender(const TRenderJob& job, TRenderWorker& worker, int threads, TJp
 
 struct TOneRenderTotals {
   double decode = 0, w2 = 0, w1One = 0, w1Two = 0, w2One = 0, w2Two = 0;
-  double preview[3] = {0, 0, 0};
+  double preview[2][3] = {{0, 0, 0}, {0, 0, 0}};  // 1 and 2 threads
   double worstPreview = 0;
-  int differing = 0;
+  std::string worstName;
+  int differing = 0, previewDiffering = 0;
+  // W2's stages on one thread, as Render runs them.
+  double canvas = 0, sharpen = 0, frame = 0, text = 0, merge = 0, encode = 0;
 };
+
+// W2's stages one by one on one thread (the calls Render makes for a final render).
+void W2Stages(const TRenderJob& job, TRenderWorker& worker, TOneRenderTotals& t) {
+  auto mark = Clock::now();
+  TImageView view;
+  TBitmap32 canvas =
+      BuildCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
+  t.canvas += Since(mark);
+  mark = Clock::now();
+  SharpenStage(job.Recipe, canvas);
+  t.sharpen += Since(mark);
+  view.Bitmap.SwapPixels(canvas);
+  mark = Clock::now();
+  TFrameSettings frame = job.Frame;
+  UpdateFrameLayers(frame, view);
+  t.frame += Since(mark);
+  mark = Clock::now();
+  TTextOptions text(worker.TextRenderer());
+  text.Settings = job.Text.Settings;
+  text.UpdateTextLayer(view);
+  t.text += Since(mark);
+  mark = Clock::now();
+  MergeLayersIntoPicture(view);
+  t.merge += Since(mark);
+  mark = Clock::now();
+  TRenderEncoder encoder(view.Bitmap, TJpegCodec::Library, nullptr);
+  const int q = *SearchQuality(encoder, job.Recipe.ReduceToKB * 1024LL, {});
+  const TJpegBytes jpeg = encoder.Output(q);
+  t.encode += Since(mark);
+}
 
 // W2, one render on 1 and 2 threads, and the preview's second renders, photo by photo.
 void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettings& w1,
@@ -126,34 +163,55 @@ void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettin
     t.w2One += w2;
     t.w2Two += TimeRender(decorated, worker, 2, two);
     t.differing += one != two;
+    W2Stages(decorated, worker, t);
 
     // The desktop preview: the source stays loaded, the recipe changes, the render runs
-    // again on every core.
+    // again, on one thread and on every core. Each change is timed as the render right
+    // after a render of the unchanged recipe.
     TRenderJob preview = decorated;
     preview.Preview = true;
-    TimeRender(preview, worker, 2, one);  // the first render after loading
     TRenderJob changed[3] = {preview, preview, preview};
     changed[0].Recipe.Sharpen = 50;
     changed[1].Recipe.ReduceToKB = 200;
     changed[2].Frame.BlurValue = 8;
     for (int c = 0; c < 3; ++c) {
-      const double seconds = TimeRender(changed[c], worker, 2, one);
-      t.preview[c] += seconds;
-      t.worstPreview = std::max(t.worstPreview, seconds / decode);
+      TJpegBytes byThreads[2];
+      for (int threads = 1; threads <= 2; ++threads) {
+        TimeRender(preview, worker, threads, one);  // the render before the change
+        const double seconds = TimeRender(changed[c], worker, threads, byThreads[threads - 1]);
+        t.preview[threads - 1][c] += seconds;
+        if (threads == 2 && seconds / decode > t.worstPreview) {
+          t.worstPreview = seconds / decode;
+          t.worstName = fs::path(file).filename().string() + " " + changes[c];
+        }
+      }
+      t.previewDiffering += byThreads[0] != byThreads[1];
     }
   }
   std::printf("\nW2: decode + render with frame (blurred band), caption, sharpen 100: %.3f s\n",
               t.w2);
   std::printf("W2: / djpeg decode              = %.2f  (goal: at most 3.0)\n", t.w2 / djpeg);
   std::printf(
+      "W2 stages on 1 thread / djpeg decode: canvas %.2f, sharpen %.2f, frame %.2f, caption "
+      "%.2f, merge %.2f, encode %.2f\n",
+      t.canvas / djpeg, t.sharpen / djpeg, t.frame / djpeg, t.text / djpeg, t.merge / djpeg,
+      t.encode / djpeg);
+  std::printf(
       "one render without its decode, 1 thread / 2 threads: W1 %.3f / %.3f s = %.2fx, W2 %.3f / "
       "%.3f s = %.2fx; outputs %s\n",
       t.w1One, t.w1Two, t.w1One / t.w1Two, t.w2One, t.w2Two, t.w2One / t.w2Two,
       t.differing ? "DIFFER" : "byte-identical");
-  std::printf("preview, second render of a kept source on 2 threads / its decode (%.3f s):",
-              t.decode);
-  for (int c = 0; c < 3; ++c) std::printf(" %s %.2f", changes[c], t.preview[c] / t.decode);
-  std::printf("; worst photo %.2f  (goal: at most 1.0)\n", t.worstPreview);
+  for (int threads = 1; threads <= 2; ++threads) {
+    std::printf("preview, second render of a kept source on %d thread%s / its decode (%.3f s):",
+                threads, threads == 1 ? "" : "s", t.decode);
+    for (int c = 0; c < 3; ++c)
+      std::printf(" %s %.2f", changes[c], t.preview[threads - 1][c] / t.decode);
+    if (threads == 2)
+      std::printf("; worst photo %.2f (%s)  (goal: at most 1.0); outputs %s", t.worstPreview,
+                  t.worstName.c_str(),
+                  t.previewDiffering ? "DIFFER" : "byte-identical to 1 thread");
+    std::printf("\n");
+  }
 }
 
 }  // namespace

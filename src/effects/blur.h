@@ -32,14 +32,29 @@ void BlurLine(std::span<TColor32> line, const TGaussianKernel& kernel);
 /// Blurs `image` with the Gaussian of standard deviation `radius` pixels from
 /// GaussianKernels(): every row, then every column. Radius 0 leaves the image unchanged.
 /// Throws std::bad_alloc only, before any pixel changes. Any thread, one image per call.
-/// Runs a faster arrangement of the loops that gives exactly GaussianBlurReference's pixels.
+/// Gives exactly GaussianBlurReference's pixels (it is GaussianBlurBand over the whole
+/// picture, on PictureThreads() threads).
 void GaussianBlur(TBitmap32& image, std::uint8_t radius);
 
-/// GaussianBlur's pixels everywhere outside `inner` (clipped to the image), computing only
-/// what those pixels need: the rows and columns the kernel can carry into the band around
-/// `inner`. Pixels inside `inner` are left partly blurred; the caller overwrites them. An
-/// empty `inner` blurs the whole image. The frame's blurred background uses it. The lines
-/// are split over `threads` threads (0: PictureThreads()), with the same pixels for any number.
+/// The inner loops of the faster blur: Fast sums eight channels at a time with fused
+/// multiply-adds where the processor has them and they give the plain sums exactly (the
+/// kernels of GaussianKernels() all do); Plain always sums one channel at a time as
+/// BlurLine does (for tests and benchmarks). Both give the same pixels.
+enum class TBlurLoops { Fast, Plain };
+
+/// GaussianBlur's pixels of `source` written into `dest` everywhere outside `inner`
+/// (clipped to the picture), computing only what those pixels need: the rows and columns the
+/// kernel can carry into the band around `inner`. Pixels of `dest` inside `inner` are left as
+/// they are. An empty `inner` blurs the whole picture. `dest` may be `source`; a `dest` of
+/// another size first gets source's size (every pixel $00000000). Keeps the row-blurred
+/// band (with the kernel's reach) aside, so it needs about that much memory besides. The rows
+/// are split over `threads` threads (0: PictureThreads()), with the same pixels for any
+/// number. Throws std::bad_alloc only. Any thread, one destination per call.
+void GaussianBlurBand(const TBitmap32& source, TBitmap32& dest, std::uint8_t radius,
+                      const TRect& inner, int threads = 0, TBlurLoops loops = TBlurLoops::Fast);
+
+/// GaussianBlurBand of `image` into itself: the whole blur's pixels outside `inner`, the
+/// pixels inside left as they were.
 void GaussianBlurOutside(TBitmap32& image, std::uint8_t radius, const TRect& inner,
                          int threads = 0);
 

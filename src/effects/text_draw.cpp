@@ -90,7 +90,7 @@ void RenderTextLine(TScratchBlock& block, std::int64_t x, std::int64_t y, const 
   }
 }
 
-void MergeBlock(TBitmap32& target, const TScratchBlock& block, std::int64_t x, std::int64_t y) {
+TRect MergeBlock(TBitmap32& target, const TScratchBlock& block, std::int64_t x, std::int64_t y) {
   const std::int64_t left = x + block.OriginX;
   const std::int64_t top = y + block.OriginY;
   const std::int64_t x0 = std::max<std::int64_t>(0, left);
@@ -102,6 +102,9 @@ void MergeBlock(TBitmap32& target, const TScratchBlock& block, std::int64_t x, s
     const TColor32* src = block.Pixels.ScanLine(static_cast<int>(ty - top));
     for (std::int64_t tx = x0; tx < x1; ++tx) dst[tx] = MergePixel(src[tx - left], dst[tx]);
   }
+  if (x1 <= x0 || y1 <= y0) return TRect{};
+  return TRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+               static_cast<int>(y1)};
 }
 
 }  // namespace quillfen

@@ -8,6 +8,7 @@
 
 #include "effects/text_renderer.h"
 #include "image/bitmap32.h"
+#include "image/draw.h"
 
 namespace quillfen {
 
@@ -57,7 +58,7 @@ void RenderTextLine(TScratchBlock& block, std::int64_t x, std::int64_t y, const 
 TBlockArea LineInkArea(const TLineMetrics& metrics, int level, std::int64_t x, std::int64_t y);
 
 /// Merge-blends the kept window of `block` into `target` with the block's top-left corner
-/// at (x, y), clipped to the target.
-void MergeBlock(TBitmap32& target, const TScratchBlock& block, std::int64_t x, std::int64_t y);
+/// at (x, y), clipped to the target. Returns the rectangle of `target` it drew over.
+TRect MergeBlock(TBitmap32& target, const TScratchBlock& block, std::int64_t x, std::int64_t y);
 
 }  // namespace quillfen

@@ -80,6 +80,21 @@ TPixel MeanPixel(const FT_Bitmap& bmp, std::int64_t x0, std::int64_t x1, std::in
           static_cast<std::uint32_t>(g / n), static_cast<std::uint32_t>(b / n)};
 }
 
+// The coverage of a grey bitmap whose pixel (0, 0) lies at raster pixel (left, top),
+// pixels [x0, x1) x [y0, y1) of it, added to the window pixels they reduce to.
+void AddGreyRows(const FT_Bitmap& bmp, std::int64_t x0, std::int64_t x1, std::int64_t y0,
+                 std::int64_t y1, std::int64_t left, std::int64_t top, int shift,
+                 TCoverageWindow& window) {
+  for (std::int64_t dy = y0; dy < y1; ++dy) {
+    const std::int64_t wy = ((top + dy) >> shift) - window.Top;
+    std::uint32_t* sums = window.Sums.data() + static_cast<std::size_t>(wy) * window.Width;
+    const unsigned char* row =
+        bmp.pitch >= 0 ? bmp.buffer + static_cast<std::ptrdiff_t>(dy) * bmp.pitch
+                       : bmp.buffer + static_cast<std::ptrdiff_t>(bmp.rows - 1 - dy) * (-bmp.pitch);
+    for (std::int64_t dx = x0; dx < x1; ++dx) sums[((left + dx) >> shift) - window.Left] += row[dx];
+  }
+}
+
 bool HasColorLayers(FT_Face face, unsigned glyph) {
   FT_UInt layerGlyph = 0, colorIndex = 0;
   FT_LayerIterator it{};
@@ -197,6 +212,12 @@ void AddGlyph(TLoadedGlyph& glyph, std::int64_t penX, std::int64_t baselineY, in
   const std::int64_t y0 = std::max(baselineY + box.Top, visTop) - (baselineY + box.Top);
   const std::int64_t y1 = std::min(baselineY + box.Bottom, visBottom) - (baselineY + box.Top);
   const bool scaled = glyph.Scale != 1.0;
+  if (!scaled && !keepColor && bmp.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    // An outline's coverage, the usual case: the same sums, row by row without the
+    // general pixel access.
+    AddGreyRows(bmp, x0, x1, y0, y1, penX + box.Left, baselineY + box.Top, shift, window);
+    return;
+  }
   const TSpans columns = scaled ? TSpans(x0, x1, glyph.Scale, bmp.width) : TSpans(0, 0, 1, 1);
   const TSpans rows = scaled ? TSpans(y0, y1, glyph.Scale, bmp.rows) : TSpans(0, 0, 1, 1);
   for (std::int64_t dy = y0; dy < y1; ++dy) {

@@ -100,6 +100,7 @@ void TDFLayer::Redraw() {
   const float h = Location.Bottom - Location.Top;
   Bitmap.SetSize(static_cast<int>(std::clamp<std::int64_t>(TruncFloat(w), 0, INT32_MAX)),
                  static_cast<int>(std::clamp<std::int64_t>(TruncFloat(h), 0, INT32_MAX)));
+  Content = {TRect{}};  // transparent everywhere
   NeedsRedraw = false;
 }
 
@@ -217,7 +218,7 @@ void TDFLayerText::Draw(bool clipToImage) {
                        *FRenderer);
       }
       if (r > 0) BoxBlur(s.Pixels, r, kShadowPasses);
-      MergeBlock(Bitmap, s, layout.Shadow.X, layout.Shadow.Y);
+      Content.push_back(MergeBlock(Bitmap, s, layout.Shadow.X, layout.Shadow.Y));
     }
 
     TScratchBlock t;
@@ -228,9 +229,10 @@ void TDFLayerText::Draw(bool clipToImage) {
     for (std::size_t i = 0; i < layout.Lines.size(); ++i)
       RenderTextLine(t, layout.TextX[i], h * static_cast<std::int64_t>(i), layout.Lines[i],
                      layout.Metrics[i], paint, *FRenderer);
-    MergeBlock(Bitmap, t, layout.Text.X, layout.Text.Y);
+    Content.push_back(MergeBlock(Bitmap, t, layout.Text.X, layout.Text.Y));
   } catch (...) {
     Bitmap.Clear(0);
+    Content = {TRect{}};
     throw;
   }
   NeedsRedraw = false;

@@ -21,7 +21,7 @@ class TDFLayer : public TBitmapLayer {
   /// Set by the owner after changing a field; cleared by Redraw.
   bool NeedsRedraw = true;
   /// When NeedsRedraw is set: sizes the image to trunc(width) x trunc(height) of Location,
-  /// every pixel $00000000, and clears NeedsRedraw. Does nothing otherwise.
+  /// every pixel $00000000 (Content: none), and clears NeedsRedraw. Does nothing otherwise.
   virtual void Redraw();
 };
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "base/error.h"
 #include "base/file_io.h"
@@ -11,6 +14,7 @@
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
+#include "image/row_bands.h"
 #include "settings/ini_file.h"
 #include "settings/size_text.h"
 
@@ -25,15 +29,12 @@ void SetLabels(TRenderResult& result, const TMessageTable& messages, int quality
   result.QualityText = std::to_string(quality) + "%";
 }
 
-// Encodes the view's picture at the fixed quality or by the search, into result.Jpeg. False
-// when the render was cancelled between two encodes.
-bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
-  const TBitmap32& picture = result.View.Bitmap;
-  if (picture.Empty()) throw Error("No image to save");
-  const std::optional<TimgData> metadata = OutputMetadata(job, picture);
-  TRenderEncoder encoder(picture,
-                         job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
-                         metadata ? &*metadata : nullptr, job.Source->ColourProfile);
+// Encodes the view's picture at the fixed quality or by the search, into result.Jpeg: the
+// sizes from `encoder`, the file from output(quality). False when the render was cancelled
+// between two encodes.
+template <typename TOutput>
+bool EncodeWith(const TRenderJob& job, TRenderResult& result, TRenderControl& control,
+                TSizeSource& encoder, const TOutput& output) {
   const auto observer = [&](int q, std::size_t size) {
     SetLabels(result, job.Messages, q, size);
     if (control.OnEncode) control.OnEncode(q, size);
@@ -49,7 +50,20 @@ bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& c
     quality = std::clamp(job.Recipe.JPGQual, 1, 100);
     observer(quality, encoder.EncodedSize(quality));
   }
-  result.Jpeg = encoder.Output(quality);
+  result.Jpeg = output(quality);
+  return true;
+}
+
+// EncodeWith a new encoder of the view's picture.
+bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
+  const TBitmap32& picture = result.View.Bitmap;
+  if (picture.Empty()) throw Error("No image to save");
+  const std::optional<TimgData> metadata = OutputMetadata(job, picture);
+  TRenderEncoder encoder(picture,
+                         job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
+                         metadata ? &*metadata : nullptr, job.Source->ColourProfile);
+  if (!EncodeWith(job, result, control, encoder, [&](int q) { return encoder.Output(q); }))
+    return false;
   result.ExifKept = metadata.has_value();
   return true;
 }
@@ -70,19 +84,67 @@ bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& resul
   return true;
 }
 
+// A kept preview's decorations and encode. The decorations stay layers over the picture
+// the worker's kept encoder encodes, so with more than one picture thread they are drawn
+// on another thread while this one encodes: the same layers and file, sooner. The encode's
+// callbacks stay on this thread. False when cancelled.
+template <typename TBegin>
+bool DecorateBesideEncode(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
+                          TRenderControl& control, const TBegin& begin) {
+  TKeptPreview& kept = worker.Preview();
+  const auto encode = [&] {
+    if (!begin(TRenderStage::Encode) ||
+        !EncodeWith(job, result, control, kept.Encoder(job), [&](int q) { return kept.Output(q); }))
+      return false;
+    result.ExifKept = kept.ExifKept();
+    return true;
+  };
+  if (PictureThreads() < 2) {
+    DecorationStages(job, worker, result.View);
+    return encode();
+  }
+  std::exception_ptr failed;
+  bool encoded = false;
+  {
+    std::jthread decorations;
+    try {
+      decorations = std::jthread([&] {
+        try {
+          DecorationStages(job, worker, result.View);
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      DecorationStages(job, worker, result.View);  // no thread to be had: one after the other
+    }
+    encoded = encode();
+  }  // the decorations are joined here, also when the encode throws
+  if (failed) std::rethrow_exception(failed);
+  return encoded;
+}
+
 // The recipe's size, sharpen, decorations and encode into result. False when cancelled.
 template <typename TBegin>
 bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& result,
                  TRenderControl& control, const TBegin& begin) {
   // The work copy is only read, so the source itself serves as one. A preview renders the
-  // same source again and again as the recipe changes: its canvas is kept by the worker.
+  // same source again and again as the recipe changes: the worker keeps its canvas, the
+  // canvas sharpened and the encoder of that, which is the picture a preview encodes (its
+  // decorations stay layers).
   const TFrameGeometry geometry = FrameGeometryFor(job.Recipe, job.Frame);
-  TBitmap32 canvas = job.Preview ? worker.KeptCanvas(job.Source, job.Recipe, geometry)
-                                 : BuildCanvas(job.Source->Picture, job.Recipe, geometry);
+  TKeptPreview& kept = worker.Preview();
+  const bool keeps = job.Preview && kept.Canvas(job.Source, job.Recipe, geometry) != nullptr;
+  TBitmap32 canvas;
+  if (!keeps) canvas = BuildCanvas(job.Source->Picture, job.Recipe, geometry);
   if (!begin(TRenderStage::Sharpen)) return false;
-  SharpenStage(job.Recipe, canvas);
+  if (keeps)
+    canvas = kept.Sharpened(job.Recipe);
+  else
+    SharpenStage(job.Recipe, canvas);
   if (!begin(TRenderStage::Decorate)) return false;
   result.View.Bitmap.SwapPixels(canvas);
+  if (keeps) return DecorateBesideEncode(job, worker, result, control, begin);
   DecorationStages(job, worker, result.View);
   if (!begin(TRenderStage::Encode)) return false;
   return EncodeStage(job, result, control);

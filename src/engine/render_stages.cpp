@@ -55,10 +55,7 @@ void DecorationStages(const TRenderJob& job, TRenderWorker& worker, TImageView& 
     text.Settings = job.Text.Settings;
     text.UpdateTextLayer(view);
   }
-  if (job.Preview) return;
-  TBitmap32 merged = MergeLayers(view);
-  view.Layers.Clear();
-  view.Bitmap.SwapPixels(merged);
+  if (!job.Preview) MergeLayersIntoPicture(view);
 }
 
 }  // namespace quillfen

@@ -24,21 +24,47 @@ TColor32 CombinePixel(TColor32 f, TColor32 b, const TBitmap32& src) {
   return BlendPixelMaster(f, b, src.MasterAlpha);
 }
 
-void DrawBitmap(TBitmap32& dst, int x, int y, const TBitmap32& src) {
-  // 64-bit corners: a position far outside the image must not overflow.
-  const std::int64_t right = std::int64_t{x} + src.Width();
-  const std::int64_t bottom = std::int64_t{y} + src.Height();
-  const TRect area =
-      Clipped(TRect{x, y, static_cast<int>(std::min<std::int64_t>(right, dst.Width())),
-                    static_cast<int>(std::min<std::int64_t>(bottom, dst.Height()))},
-              dst.Width(), dst.Height());
-  if (IsEmpty(area)) return;
-  for (int dy = area.Top; dy < area.Bottom; ++dy) {
-    const TColor32* from = src.ScanLine(dy - y);
-    TColor32* to = dst.ScanLine(dy);
-    for (int dx = area.Left; dx < area.Right; ++dx)
-      to[dx] = CombinePixel(from[dx - x], to[dx], src);
+namespace {
+
+// Combines the row `from` into `to`, count pixels, as CombinePixel says, the draw and
+// combine mode chosen once for the row.
+void CombineRow(TColor32* to, const TColor32* from, std::size_t count, const TBitmap32& src) {
+  if (src.DrawMode == TDrawMode::Opaque) {
+    std::copy(from, from + count, to);
+  } else if (src.CombineMode == TCombineMode::Merge) {
+    for (std::size_t i = 0; i < count; ++i)
+      to[i] = MergePixelMaster(from[i], to[i], src.MasterAlpha);
+  } else if (src.MasterAlpha == 255) {
+    for (std::size_t i = 0; i < count; ++i)
+      if (from[i] >= 0x01000000u) to[i] = BlendPixel(from[i], to[i]);  // alpha 0 leaves it
+  } else {
+    for (std::size_t i = 0; i < count; ++i)
+      to[i] = BlendPixelMaster(from[i], to[i], src.MasterAlpha);
   }
+}
+
+}  // namespace
+
+void DrawBitmap(TBitmap32& dst, int x, int y, const TBitmap32& src) {
+  DrawBitmapPart(dst, x, y, src, TRect{0, 0, src.Width(), src.Height()});
+}
+
+void DrawBitmapPart(TBitmap32& dst, int x, int y, const TBitmap32& src, const TRect& part) {
+  const TRect from = Clipped(part, src.Width(), src.Height());
+  if (IsEmpty(from)) return;
+  // 64-bit corners: a position far outside the image must not overflow.
+  const auto clampInt = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const TRect area = Clipped(
+      TRect{clampInt(std::int64_t{x} + from.Left), clampInt(std::int64_t{y} + from.Top),
+            clampInt(std::int64_t{x} + from.Right), clampInt(std::int64_t{y} + from.Bottom)},
+      dst.Width(), dst.Height());
+  if (IsEmpty(area)) return;
+  for (int dy = area.Top; dy < area.Bottom; ++dy)
+    CombineRow(dst.ScanLine(dy) + area.Left,
+               src.ScanLine(static_cast<int>(dy - std::int64_t{y})) + (area.Left - std::int64_t{x}),
+               static_cast<std::size_t>(area.Right - area.Left), src);
 }
 
 void DrawBitmapStretched(TBitmap32& dst, const TRect& rect, const TBitmap32& src) {

@@ -20,6 +20,10 @@ TColor32 CombinePixel(TColor32 f, TColor32 b, const TBitmap32& src);
 /// every pixel as CombinePixel says. `dst` and `src` must be distinct images.
 void DrawBitmap(TBitmap32& dst, int x, int y, const TBitmap32& src);
 
+/// DrawBitmap for the pixels of `part` of `src` only (in src's coordinates, clipped to it);
+/// the rest of `src` is not drawn.
+void DrawBitmapPart(TBitmap32& dst, int x, int y, const TBitmap32& src, const TRect& part);
+
 /// Draws `src` stretched over `rect` of `dst` (nearest pixel: output pixel (i, j) of the
 /// rectangle takes source pixel (i * src width / rect width, j * src height / rect height)),
 /// clipped to `dst`, combining every pixel as CombinePixel says. With a rectangle the size of

@@ -29,6 +29,11 @@ class TBitmapLayer {
   TFloatRect Location;
   /// Scales with the view's zoom (every decoration layer does).
   bool Scaled = true;
+  /// Where Bitmap may hold anything but $00000000, in its own coordinates; the rectangles
+  /// may overlap. Empty: anywhere. Whoever draws the layer's image sets it (or leaves it
+  /// empty); drawing the layer blended then skips the rest, which would leave what lies
+  /// below as it is anyway.
+  std::vector<TRect> Content;
 };
 
 /// The layers of a view, bottom first. Owns them; pointers stay valid until the layer is
@@ -69,12 +74,17 @@ TRect LayerRect(const TBitmapLayer& layer);
 
 /// Draws a layer's image over `target` (in picture coordinates) at LayerRect, stretched by
 /// nearest pixel when the sizes differ, with the image's draw mode, combine mode and master
-/// alpha (decoration layers: the plain blend at master alpha 255). Clipped to `target`.
+/// alpha (decoration layers: the plain blend at master alpha 255). Clipped to `target`. A
+/// blended layer drawn 1:1 is drawn only where its Content says, every pixel once.
 void DrawLayer(TBitmap32& target, const TBitmapLayer& layer);
 
 /// A new image of the view's picture size holding its pixels unchanged with every layer
 /// drawn over them by DrawLayer, bottom layer first. The view is not changed (the final
 /// render then clears its layers). Throws std::bad_alloc only.
 TBitmap32 MergeLayers(const TImageView& view);
+
+/// MergeLayers' pixels drawn into the view's own picture, and the layers removed: what a
+/// final render does, without a second picture. Throws std::bad_alloc only.
+void MergeLayersIntoPicture(TImageView& view);
 
 }  // namespace quillfen

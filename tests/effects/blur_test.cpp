@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
+#include "effects/blur_lanes.h"
 #include "effects/gaussian_kernel.h"
 
 namespace quillfen {
@@ -214,28 +216,104 @@ namespace {
 // The band-only blur must give the whole blur's pixels everywhere outside the inner
 // rectangle: bands of every width (none, thinner and wider than the kernel), an inner
 // rectangle touching the edges, reaching past them, and empty; on one thread and with the
-// rows and columns split over three.
+// rows and columns split over three; in place, and into another image whose inside it must
+// leave alone; with the fused lanes and with the plain ones.
 TEST(GaussianBlurOutside, BandPixelsEqualTheWholeBlur) {
   const TBitmap32 source = RandomImage(97, 71, 21);
   const TRect inners[] = {{10, 8, 87, 63},  {1, 1, 96, 70},     {0, 0, 97, 30},   {40, 0, 97, 71},
                           {30, 20, 31, 21}, {-5, -5, 200, 200}, {50, 40, 50, 60}, {3, 35, 94, 36}};
+  constexpr TColor32 kUntouched = 0x12345678;
   for (const int radius : {1, 5, 20}) {
     TBitmap32 whole = source;
     GaussianBlurReference(whole, static_cast<std::uint8_t>(radius));
     for (const TRect& r : inners)
-      for (const int threads : {1, 3}) {
-        TBitmap32 band = source;
-        GaussianBlurOutside(band, static_cast<std::uint8_t>(radius), r, threads);
-        int differing = 0;
-        for (int y = 0; y < source.Height(); ++y)
-          for (int x = 0; x < source.Width(); ++x) {
-            const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-            if (!inside && band.Pixel(x, y) != whole.Pixel(x, y)) ++differing;
-          }
-        EXPECT_EQ(differing, 0) << "radius " << radius << " inner " << r.Left << "," << r.Top << ","
-                                << r.Right << "," << r.Bottom << " threads " << threads;
-      }
+      for (const int threads : {1, 3})
+        for (const TBlurLoops loops : {TBlurLoops::Fast, TBlurLoops::Plain}) {
+          TBitmap32 band = source;
+          TBitmap32 apart(source.Width(), source.Height(), kUntouched);
+          if (loops == TBlurLoops::Fast)
+            GaussianBlurOutside(band, static_cast<std::uint8_t>(radius), r, threads);
+          else
+            GaussianBlurBand(band, band, static_cast<std::uint8_t>(radius), r, threads, loops);
+          GaussianBlurBand(source, apart, static_cast<std::uint8_t>(radius), r, threads, loops);
+          int differing = 0, touched = 0;
+          for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < source.Width(); ++x) {
+              const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+              if (inside) {
+                touched +=
+                    apart.Pixel(x, y) != kUntouched || band.Pixel(x, y) != source.Pixel(x, y);
+              } else {
+                differing += band.Pixel(x, y) != whole.Pixel(x, y);
+                differing += apart.Pixel(x, y) != whole.Pixel(x, y);
+              }
+            }
+          EXPECT_EQ(differing, 0) << "radius " << radius << " inner " << r.Left << "," << r.Top
+                                  << "," << r.Right << "," << r.Bottom << " threads " << threads
+                                  << " plain " << (loops == TBlurLoops::Plain);
+          EXPECT_EQ(touched, 0) << "radius " << radius << " inner " << r.Left << "," << r.Top << ","
+                                << r.Right << "," << r.Bottom;
+        }
   }
+}
+
+TEST(GaussianBlurBand, RadiusZeroCopiesTheBandAndADestinationOfAnotherSizeIsResized) {
+  const TBitmap32 source = RandomImage(20, 12, 4);
+  const TRect inner{5, 3, 15, 9};
+  TBitmap32 dest(3, 3, 0xFFFFFFFF);
+  GaussianBlurBand(source, dest, 0, inner, 1);
+  ASSERT_EQ(dest.Width(), 20);
+  ASSERT_EQ(dest.Height(), 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const bool inside = x >= 5 && x < 15 && y >= 3 && y < 9;
+      EXPECT_EQ(dest.Pixel(x, y), inside ? 0u : source.Pixel(x, y)) << x << "," << y;
+    }
+}
+
+// The fused lanes must give the plain lanes' bytes for every kernel of the table: random
+// lines, lines of 255 (the sums closest to an integer from below) and of 0 and 255 mixed,
+// over lane counts that leave every kind of tail.
+TEST(BlurLanes, FusedSumsEqualThePlainOnesForEveryKernel) {
+  if (!blur::HaveFusedLanes()) GTEST_SKIP() << "no AVX2 with fused multiply-add";
+  std::mt19937 rng(7);
+  constexpr std::size_t kLanes = 77;
+  const auto& table = GaussianKernels();
+  for (int r = 1; r <= 255; ++r) {
+    const TGaussianKernel& kernel = table[r];
+    std::vector<float> weights;
+    for (int n = -kernel.Size; n <= kernel.Size; ++n) weights.push_back(kernel.Weight(n));
+    const int count = static_cast<int>(weights.size());
+    ASSERT_TRUE(blur::FusedLanesExact(weights.data(), count)) << r;
+    for (int fill = 0; fill < 3; ++fill) {
+      std::vector<std::vector<std::uint8_t>> lines(static_cast<std::size_t>(count),
+                                                   std::vector<std::uint8_t>(kLanes));
+      std::vector<const std::uint8_t*> pointers;
+      for (auto& line : lines) {
+        for (auto& b : line)
+          b = static_cast<std::uint8_t>(fill == 0 ? rng() : fill == 1 ? 255 : (rng() & 1) * 255);
+        pointers.push_back(line.data());
+      }
+      const blur::TLaneTaps taps{pointers.data(), weights.data(), count};
+      for (const std::size_t lanes : {kLanes, std::size_t{64}, std::size_t{8}, std::size_t{3}}) {
+        std::vector<std::uint8_t> plain(lanes), fused(lanes);
+        blur::BlurLanesPlain(taps, lanes, plain.data());
+        blur::BlurLanesFused(taps, lanes, fused.data());
+        ASSERT_EQ(plain, fused) << "radius " << r << " fill " << fill << " lanes " << lanes;
+      }
+    }
+  }
+}
+
+TEST(BlurLanes, FusedSumsAreRefusedForTinyWeightsOrATotalAboveOne) {
+  const float fine[] = {0.25f, 0.5f, 0.25f};
+  EXPECT_TRUE(blur::FusedLanesExact(fine, 3));
+  const float tiny[] = {std::ldexp(1.0f, -23), 0.5f, 0.5f};
+  EXPECT_FALSE(blur::FusedLanesExact(tiny, 3));
+  const float zero[] = {0.0f, 1.0f};
+  EXPECT_FALSE(blur::FusedLanesExact(zero, 2));
+  const float heavy[] = {0.5f, 0.51f};
+  EXPECT_FALSE(blur::FusedLanesExact(heavy, 2));
 }
 
 }  // namespace

@@ -328,6 +328,52 @@ TEST_F(FrameLayersTest, BlurredBackgroundShowsOnlyInTheBandAndOnlyInside) {
   EXPECT_EQ(Blur(0, 0), 0u);
 }
 
+// The layers' Content must hold every pixel they draw (a merge skips the rest, a redraw
+// clears only it), whatever the margins: bands wider than the picture, a small frame inside the
+// picture's middle or partly off it, no big frame, the blur with and without a radius.
+TEST_F(FrameLayersTest, ContentHoldsEveryPixelTheLayersDraw) {
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x)
+      View.Bitmap.SetPixel(
+          x, y, Color32(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6), 9));
+  Settings.Blur = true;
+  const auto outsideContent = [](const TBitmapLayer& layer) {
+    int outside = 0;
+    for (int y = 0; y < layer.Bitmap.Height(); ++y)
+      for (int x = 0; x < layer.Bitmap.Width(); ++x) {
+        bool in = false;
+        for (const TRect& r : layer.Content)
+          in |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        outside += !in && layer.Bitmap.Pixel(x, y) != 0;
+      }
+    return outside;
+  };
+  struct Case {
+    double big, small, distance;
+    bool bigFrame;
+    int blur;
+  };
+  for (const Case c : {Case{10, 2, 4, true, 3}, Case{35, 2, 4, true, 5}, Case{5, 3, -12, true, 0},
+                       Case{10, 2, 15, false, 2}, Case{0, 1, 0, true, 1}}) {
+    TFrameSettings s = PixelSettings(c.big, c.small, c.distance);
+    s.BigFrame = c.bigFrame;
+    s.Blur = true;
+    s.BlurValue = c.blur;
+    s.TransValue = s.TransValueSmall = 200;
+    const TFrameLayers layers = UpdateFrameLayers(s, View);
+    // The layers are redrawn on the last case's: they must hold what new ones do.
+    TImageView fresh;
+    fresh.Bitmap = View.Bitmap;
+    const TFrameLayers expected = UpdateFrameLayers(s, fresh);
+    EXPECT_TRUE(layers.BlurLayer->Bitmap.SamePixels(expected.BlurLayer->Bitmap)) << c.big;
+    EXPECT_TRUE(layers.FrameLayer->Bitmap.SamePixels(expected.FrameLayer->Bitmap)) << c.big;
+    for (const TBitmapLayer* layer : {layers.BlurLayer, layers.FrameLayer}) {
+      EXPECT_FALSE(layer->Content.empty());
+      EXPECT_EQ(outsideContent(*layer), 0) << c.big << " " << c.distance;
+    }
+  }
+}
+
 TEST_F(FrameLayersTest, NoUnitChosenDrawsNothing) {
   TFrameSettings none;
   none.InPercent = false;

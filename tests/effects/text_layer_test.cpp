@@ -313,6 +313,39 @@ TEST_F(LayerFixture, StylesChangeTheDrawnText) {
   EXPECT_LE(covered, advance + 1);
 }
 
+// The caption layer's Content must hold every pixel it draws (a merge skips the rest):
+// text and shadow apart and overlapping, a caption partly off the picture, no text at all.
+TEST_F(LayerFixture, ContentHoldsEveryPixelTheCaptionDraws) {
+  Make(200, 80);
+  const auto outsideContent = [this] {
+    int outside = 0;
+    for (int y = 0; y < layer->Bitmap.Height(); ++y)
+      for (int x = 0; x < layer->Bitmap.Width(); ++x) {
+        bool in = false;
+        for (const TRect& r : layer->Content)
+          in |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+        outside += !in && layer->Bitmap.Pixel(x, y) != 0;
+      }
+    return outside;
+  };
+  struct Case {
+    const char* text;
+    bool shadow;
+    int offsetX, shadowX;
+  };
+  for (const Case c :
+       {Case{"Quillfen", true, 5, 30}, Case{"Wg\rjq", true, 0, 2}, Case{"Quillfen", false, -20, 0},
+        Case{"", true, 5, 5}, Case{"far off", true, 190, 10}}) {
+    layer->Text = c.text;
+    layer->OffsetX = c.offsetX;
+    layer->Shadow.Enabled = c.shadow;
+    layer->Shadow.OffsetX = c.shadowX;
+    Draw();
+    EXPECT_FALSE(layer->Content.empty());
+    EXPECT_EQ(outsideContent(), 0) << c.text << " " << c.offsetX;
+  }
+}
+
 TEST(TextRenderer, ArialResolvesToLiberationSansAndUnknownNamesToTheDefaultSans) {
   TTextRenderer r;
   EXPECT_NE(r.FontFile({"Arial", 12, false, false, false}).find("LiberationSans-Regular"),

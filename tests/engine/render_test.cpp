@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "engine/file_ops.h"
 #include "engine/render_geometry.h"
 #include "engine/source_loader.h"
+#include "image/row_bands.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -363,6 +365,71 @@ TEST(RenderWithMetadata, CameraPixelSizeFollowsTheWrittenPicture) {
   EXPECT_EQ(ExifTag(out, "Model"), "NIKON D70");
   EXPECT_EQ(ExifTag(out, "ExifImageWidth"), "64");
   EXPECT_EQ(ExifTag(out, "ExifImageHeight"), std::to_string(result.View.Bitmap.Height()));
+}
+
+// The preview keeps its canvas, the canvas sharpened and the encoder of that picture with
+// the sizes it learnt. After every change the render must give what a fresh worker gives:
+// changes it keeps through (limit, decorations), changes that must make the picture or the
+// encoder again (sharpen, EXIF, thumbnail, codec), and a source loaded again.
+TEST(RenderKeptPreview, EveryRenderMatchesAFreshWorkerAsTheRecipeChanges) {
+  const std::string path = test::TestData("exif/Nikon_D70.jpg");
+  NoQuestions front;
+  TRenderJob job;
+  const auto load = [&] {
+    return std::make_shared<const TSourcePicture>(LoadSource(path, job.Messages, front));
+  };
+  job.Source = load();
+  job.Recipe.Resize = true;
+  job.Recipe.ResizeWidth = job.Recipe.ResizeHeight = 400;
+  job.Recipe.Reduce = true;
+  job.Recipe.ReduceToKB = 30;
+  job.Recipe.Sharpen = 100;
+  job.Frame.Blur = true;
+  job.Text.Settings.Text = "Quillfen";
+  const std::function<void(TRenderJob&)> changes[] = {
+      [](TRenderJob& j) { j.Recipe.ReduceToKB = 18; },
+      [](TRenderJob& j) { j.Recipe.Reduce = false; },
+      [](TRenderJob& j) { j.Recipe.Reduce = true; },
+      [](TRenderJob& j) { j.Recipe.Frame = true; },
+      [](TRenderJob& j) { j.Recipe.Text = true; },
+      [](TRenderJob& j) { j.Frame.BlurValue = 8; },
+      [](TRenderJob& j) { j.Recipe.Sharpen = 40; },
+      [](TRenderJob& j) { j.Recipe.Sharpen = 0; },
+      [](TRenderJob& j) { j.Recipe.Exif = false; },
+      [](TRenderJob& j) { j.Recipe.Exif = true; },
+      [](TRenderJob& j) { j.Recipe.DropThumbnail = true; },
+      [](TRenderJob& j) { j.Recipe.InternalJPG = true; },
+      [](TRenderJob& j) { j.Recipe.ReduceToKB = 25; },
+      [&load](TRenderJob& j) { j.Source = load(); },
+      [](TRenderJob& j) { j.Recipe.ResizeWidth = 300; },
+  };
+  // The kept renders run on one thread and on two (the decorations then beside the
+  // encode); the fresh ones on one.
+  const TRenderJob first = job;
+  for (const int threads : {1, 2}) {
+    job = first;
+    TRenderWorker worker;
+    TRenderControl control;
+    SetPictureThreads(threads);
+    ASSERT_TRUE(Render(job, worker, control));
+    int step = 0;
+    for (const auto& change : changes) {
+      change(job);
+      SetPictureThreads(threads);
+      const auto kept = Render(job, worker, control);
+      SetPictureThreads(1);
+      TRenderWorker fresh;
+      const auto expected = Render(job, fresh, control);
+      ASSERT_TRUE(kept && expected);
+      const std::string where =
+          std::to_string(threads) + " threads, change " + std::to_string(step++);
+      EXPECT_EQ(kept->Jpeg, expected->Jpeg) << where;
+      EXPECT_EQ(kept->Quality, expected->Quality) << where;
+      EXPECT_EQ(kept->ExifKept, expected->ExifKept) << where;
+      EXPECT_EQ(kept->View.Layers.Count(), expected->View.Layers.Count()) << where;
+      EXPECT_TRUE(MergeLayers(kept->View).SamePixels(MergeLayers(expected->View))) << where;
+    }
+  }
 }
 
 TEST(RenderDecorations, PreviewLayersGiveWhatTheFinalRenderMerges) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "image/blend.h"
 #include "image/draw.h"
@@ -116,6 +118,76 @@ TEST(MergeLayers, StretchesALayerToItsRoundedLocationAndSkipsOddLocations) {
   EXPECT_TRUE(MergeLayers(view).SamePixels(view.Bitmap));
   layer.Location = {-1e30f, -1e30f, 1e30f, 1e30f};
   EXPECT_EQ(MergeLayers(view).Pixel(5, 1), Color32(255, 0, 0));
+}
+
+// Pixels of a layer's image outside its Content that are not $00000000 (all of them count
+// when Content is empty, which means "anywhere").
+int PixelsOutsideContent(const TBitmapLayer& layer) {
+  int outside = 0;
+  for (int y = 0; y < layer.Bitmap.Height(); ++y)
+    for (int x = 0; x < layer.Bitmap.Width(); ++x) {
+      bool in = false;
+      for (const TRect& r : layer.Content)
+        in |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+      outside += !in && layer.Bitmap.Pixel(x, y) != 0;
+    }
+  return outside;
+}
+
+// Drawing only the Content rectangles must give the whole layer's pixels: rectangles that
+// overlap (a pixel blended twice would show), touch, reach past the image or are empty; a
+// layer placed partly off the picture; every blend the layers use. Merging into the picture
+// itself gives the same pixels and leaves no layers.
+TEST(MergeLayers, ContentRectanglesDrawEveryPixelOnceAndNothingElse) {
+  std::mt19937 rng(5);
+  TBitmap32 picture(40, 30);
+  for (std::size_t i = 0; i < picture.PixelCount(); ++i) picture.Bits()[i] = rng() | 0xFF000000u;
+  const std::vector<TRect> content = {{2, 3, 20, 9},   {10, 5, 30, 12},  {30, 5, 36, 12},
+                                      {-5, 20, 8, 40}, {25, 14, 25, 29}, {12, 15, 22, 27},
+                                      {14, 17, 18, 20}};
+  const auto inContent = [&](int x, int y) {
+    for (const TRect& r : content)
+      if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) return true;
+    return false;
+  };
+  struct Place {
+    TFloatRect Location;
+    TCombineMode Combine;
+    std::uint8_t MasterAlpha;
+  };
+  TImageView all;
+  all.Bitmap = picture;
+  for (const Place& place : {Place{{0, 0, 36, 28}, TCombineMode::Blend, 255},
+                             Place{{-6, 7, 30, 35}, TCombineMode::Blend, 100},
+                             Place{{9, -3, 45, 25}, TCombineMode::Merge, 255}}) {
+    TImageView view;
+    view.Bitmap = picture;
+    TBitmapLayer& layer = view.Layers.Add<TBitmapLayer>();
+    layer.Bitmap = TBitmap32(36, 28);
+    layer.Bitmap.DrawMode = TDrawMode::Blend;
+    layer.Bitmap.CombineMode = place.Combine;
+    layer.Bitmap.MasterAlpha = place.MasterAlpha;
+    layer.Location = place.Location;
+    for (int y = 0; y < 28; ++y)
+      for (int x = 0; x < 36; ++x)
+        layer.Bitmap.SetPixel(x, y, inContent(x, y) ? rng() | 0x40000000u : 0);
+    const TBitmap32 whole = MergeLayers(view);
+    ASSERT_FALSE(whole.SamePixels(picture));
+    layer.Content = content;
+    EXPECT_EQ(PixelsOutsideContent(layer), 0);
+    EXPECT_TRUE(MergeLayers(view).SamePixels(whole)) << place.Location.Left;
+    layer.Content = {TRect{}};  // nothing
+    EXPECT_TRUE(MergeLayers(view).SamePixels(picture)) << place.Location.Left;
+
+    TBitmapLayer& copy = all.Layers.Add<TBitmapLayer>();
+    copy.Bitmap = layer.Bitmap;
+    copy.Location = layer.Location;
+  }
+  const TBitmap32 merged = MergeLayers(all);
+  for (std::size_t i = 0; i < all.Layers.Count(); ++i) all.Layers[i].Content = content;
+  MergeLayersIntoPicture(all);
+  EXPECT_TRUE(all.Bitmap.SamePixels(merged));
+  EXPECT_EQ(all.Layers.Count(), 0u);
 }
 
 }  // namespace
