@@ -4,9 +4,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
+#include "codec/jpeg_markers.h"
 #include "codec/jpeg_quantiser.h"
 
 namespace quillfen::jpeg {
@@ -20,12 +22,6 @@ constexpr std::uint32_t kEob = 0x00;
 constexpr std::size_t kMostSymbols = 64;
 constexpr std::size_t kBlocksPerMcu = 6;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-
-// SOI, JFIF APP0, two DQT, SOF0, SOS and EOI, as libjpeg writes them for three components.
-constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
-constexpr std::size_t kSof = 2 + 8 + 3 * 3, kSos = 2 + 6 + 2 * 3, kEoi = 2;
-// A DHT segment per table: marker, length, class and slot, 16 code counts, then the symbols.
-constexpr std::size_t kDhtHead = 2 + 2 + 1 + 16;
 
 // A coefficient's size category and its extra bits (for a negative value, the low bits of
 // value - 1, as the standard codes it).
@@ -78,22 +74,28 @@ struct TSymbolWriter {
   }
 };
 
-// Whether any byte of `word` is 0xFF, and how many are.
-int FullBytes(std::uint32_t word) {
+// Whether any byte of `word` is 0xFF.
+bool HasFullByte(std::uint32_t word) {
   const std::uint32_t inverse = ~word;
-  if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) return 0;
-  int n = 0;
-  for (int i = 0; i < 32; i += 8) n += ((word >> i) & 0xFF) == 0xFF;
-  return n;
+  return ((inverse - 0x01010101u) & ~inverse & 0x80808080u) != 0;
+}
+
+// Appends the 32 bits of `word`, high byte first, each 0xFF followed by a stuffed 0x00.
+std::uint8_t* PutWord(std::uint8_t* out, std::uint32_t word) {
+  if (!HasFullByte(word)) {
+    const std::uint32_t bigEndian = __builtin_bswap32(word);
+    std::memcpy(out, &bigEndian, 4);
+    return out + 4;
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto byte = static_cast<std::uint8_t>(word >> shift);
+    *out++ = byte;
+    if (byte == 0xFF) *out++ = 0;
+  }
+  return out;
 }
 
 }  // namespace
-
-std::size_t MarkerBytes(const TEntropyTables& tables) {
-  std::size_t dht = 0;
-  for (const THuffmanTable& t : tables.Table) dht += kDhtHead + static_cast<std::size_t>(t.Count());
-  return kSoi + kJfif + 2 * kDqt + kSof + dht + kSos + kEoi;
-}
 
 TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
 
@@ -107,7 +109,8 @@ void TSizeCounter::Reserve(std::size_t symbols) {
 }
 
 std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
-  std::size_t markers = kSoi + kJfif + 2 * kDqt + kSof + kSos + kEoi;
+  // The markers with empty tables, then the symbols each table must code at least.
+  std::size_t markers = MarkerBytes(TEntropyTables{});
   double entropy = 0;
   for (int s = 0; s < 4; ++s) {
     std::uint64_t total = 0;
@@ -119,8 +122,7 @@ std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
       total += n;
       sumNLogN += n * std::log2(static_cast<double>(n));
     }
-    // The file's table codes at least the symbols seen so far.
-    markers += kDhtHead + static_cast<std::size_t>(fixed ? fixed->Table[s].Count() : distinct);
+    markers += static_cast<std::size_t>(fixed ? fixed->Table[s].Count() : distinct);
     if (total != 0)
       entropy += static_cast<double>(total) * std::log2(static_cast<double>(total)) - sumNLogN;
   }
@@ -176,7 +178,7 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
   return std::nullopt;
 }
 
-std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
+std::size_t TSizeCounter::PackEntropy(const TEntropyTables& tables, std::uint8_t* out) const {
   // Per slot and symbol (the entry's bits 16..25): the code shifted over the extra bits that
   // follow it, and below it, in 8 bits, the length of both.
   std::array<std::uint64_t, 4 * 256> coded{};
@@ -193,14 +195,14 @@ std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
   // chain from one symbol to the next short: a subtraction and an OR.
   std::uint64_t buffer = 0;
   int free = 64;
-  std::size_t bytes = 0;
+  std::uint8_t* const first = out;
   const std::uint32_t* end = FSymbols.get() + FUsed;
   for (const std::uint32_t* e = FSymbols.get(); e != end; ++e) {
     const std::uint64_t c = coded[*e >> 16];
     free -= static_cast<int>(c & 0xFF);
     buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
     if (free <= 32) {
-      bytes += 4 + static_cast<std::size_t>(FullBytes(static_cast<std::uint32_t>(buffer >> 32)));
+      out = PutWord(out, static_cast<std::uint32_t>(buffer >> 32));
       buffer <<= 32;
       free += 32;
     }
@@ -208,9 +210,12 @@ std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
   // The last byte is filled with 1 bits.
   free -= 7;
   buffer |= std::uint64_t{0x7F} << free;
-  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8)
-    bytes += (buffer >> 56) == 0xFF ? 2 : 1;
-  return bytes;
+  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8) {
+    const auto byte = static_cast<std::uint8_t>(buffer >> 56);
+    *out++ = byte;
+    if (byte == 0xFF) *out++ = 0;
+  }
+  return static_cast<std::size_t>(out - first);
 }
 
 std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
@@ -224,18 +229,23 @@ std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
 }
 
 TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
-                               const TEntropyTables* fixed, TEntropyTables& used,
-                               std::size_t limit) {
+                               const TEntropyTables* fixed, TEntropyTables& used, std::size_t limit,
+                               TJpegBytes& entropy) {
   if (const auto bound = GatherSymbols(luma, chroma, fixed, limit)) return {*bound, false};
+  TEntropyTables tables;
   if (fixed) {
-    used = *fixed;
+    tables = *fixed;
   } else {
-    for (int s = 0; s < 4; ++s) used.Table[s] = OptimalTable(FCounts[s]);
+    for (int s = 0; s < 4; ++s) tables.Table[s] = OptimalTable(FCounts[s]);
   }
   // Without the stuffed bytes, the data fill at least this many bytes (the last one padded).
-  const std::size_t unstuffed = MarkerBytes(used) + (EntropyBits(used) + 7) / 8;
-  if (unstuffed > limit) return {unstuffed, false};
-  return {MarkerBytes(used) + EntropyBytes(used), true};
+  const std::size_t unstuffed = (EntropyBits(tables) + 7) / 8;
+  if (MarkerBytes(tables) + unstuffed > limit) return {MarkerBytes(tables) + unstuffed, false};
+  used = tables;
+  // Stuffing at most doubles the bytes; the packer writes whole words.
+  entropy.resize(2 * unstuffed + 16);
+  entropy.resize(PackEntropy(used, entropy.data()));
+  return {MarkerBytes(used) + entropy.size(), true};
 }
 
 }  // namespace quillfen::jpeg

@@ -96,6 +96,28 @@ TEST(QualityEncoder, SizeWithinALimitIsExactOrABoundAboveIt) {
   }
 }
 
+// The search's last steps: a quality within the limit, the next one just above it (its
+// bytes packed to learn that), then the file of the first one, which must not be the other's.
+TEST(QualityEncoder, FileOfTheLastQualityWithinTheLimitAfterALargerOneWasCounted) {
+  if (!test::HaveTestData()) GTEST_SKIP() << "no shared test data";
+  const TBitmap32 picture = FittedPhoto(test::TestData("photos/mei_Kodak_Z1012_IS.jpg"));
+  for (const TJpegCodec codec : kCodecs) {
+    for (const int q : {20, 70, 98}) {
+      const TJpegBytes within = EncodeJpeg(picture, q, codec);
+      const TJpegBytes above = EncodeJpeg(picture, q + 1, codec);
+      ASSERT_GT(above.size(), within.size());
+      TJpegQualityEncoder encoder(picture, codec);
+      // Just below the larger file: only its stuffed bytes tell that it is too big.
+      const std::size_t limit = above.size() - 1;
+      EXPECT_EQ(encoder.SizeWithin(q, limit), within.size()) << q;
+      EXPECT_GT(encoder.SizeWithin(q + 1, limit), limit) << q;
+      EXPECT_TRUE(encoder.Encode(q) == within) << q;
+      EXPECT_TRUE(encoder.Encode(q + 1) == above) << q;
+      EXPECT_TRUE(encoder.Encode(q) == within) << q;
+    }
+  }
+}
+
 TEST(QualityEncoder, SmallAndOddSizesWithExtremeColours) {
   std::mt19937 random(13);
   const TColor32 extremes[] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00,
