@@ -22,6 +22,8 @@ constexpr std::uint32_t kEob = 0x00;
 constexpr std::size_t kMostSymbols = 64;
 constexpr std::size_t kBlocksPerMcu = 6;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+// Symbols per chunk of the stream (a megabyte).
+constexpr std::size_t kChunkSymbols = std::size_t{1} << 18;
 
 // A coefficient's size category and its extra bits (for a negative value, the low bits of
 // value - 1, as the standard codes it).
@@ -99,13 +101,24 @@ std::uint8_t* PutWord(std::uint8_t* out, std::uint32_t word) {
 
 TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
 
-void TSizeCounter::Reserve(std::size_t symbols) {
-  if (symbols <= FCapacity) return;
-  const std::size_t capacity = std::max(symbols, 2 * FCapacity);
-  auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
-  std::copy_n(FSymbols.get(), FUsed, grown.get());
-  FSymbols = std::move(grown);
-  FCapacity = capacity;
+std::uint32_t* TSizeCounter::RoomFor(std::size_t symbols) {
+  if (FChunks.empty()) FChunks.emplace_back();
+  for (;;) {
+    TChunk& chunk = FChunks[FCurrent];
+    if (chunk.Capacity - chunk.Used >= symbols) return chunk.Data.get() + chunk.Used;
+    if (chunk.Used == 0) {
+      chunk.Capacity = std::max(symbols, kChunkSymbols);
+      chunk.Data = std::make_unique_for_overwrite<std::uint32_t[]>(chunk.Capacity);
+      continue;
+    }
+    if (++FCurrent == FChunks.size()) FChunks.emplace_back();
+    FChunks[FCurrent].Used = 0;
+  }
+}
+
+void TSizeCounter::Written(const std::uint32_t* end) {
+  TChunk& chunk = FChunks[FCurrent];
+  chunk.Used = static_cast<std::size_t>(end - chunk.Data.get());
 }
 
 std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
@@ -145,19 +158,20 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
                                                        const TEntropyTables* fixed,
                                                        std::size_t limit) {
   const TQuantiser lumaQ(luma), chromaQ(chroma);
-  FUsed = 0;
+  FCurrent = 0;
+  for (TChunk& chunk : FChunks) chunk.Used = 0;
   for (TSymbolCounts& c : FCounts) c.fill(0);
   const TDctPlane& y = FDct.Plane[0];
   const TDctPlane& cb = FDct.Plane[1];
   const TDctPlane& cr = FDct.Plane[2];
-  alignas(16) std::int16_t q[64];
+  alignas(32) std::int16_t q[64];
   int lastDc[3] = {0, 0, 0};
   // A sixteenth of the picture between two looks at the bound.
   const int checkEvery = std::max(1, cb.BlocksHigh / 16);
   // One MCU: 2x2 luma blocks (those past the picture's blocks are padding), one Cb, one Cr.
   for (int row = 0; row < cb.BlocksHigh; ++row) {
-    Reserve(FUsed + static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols);
-    TSymbolWriter writer{FSymbols.get() + FUsed, FCounts};
+    TSymbolWriter writer{
+        RoomFor(static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols), FCounts};
     for (int col = 0; col < cb.BlocksWide; ++col) {
       for (int r = 2 * row; r < 2 * row + 2; ++r)
         for (int c = 2 * col; c < 2 * col + 2; ++c) {
@@ -170,7 +184,7 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
       writer.Block(q, chromaQ.QuantiseZigzag(cb.Block(row, col), q), lastDc[1], kChromaDc);
       writer.Block(q, chromaQ.QuantiseZigzag(cr.Block(row, col), q), lastDc[2], kChromaDc);
     }
-    FUsed = static_cast<std::size_t>(writer.Out - FSymbols.get());
+    Written(writer.Out);
     if (limit != kNoLimit && (row + 1) % checkEvery == 0 && row + 1 < cb.BlocksHigh) {
       if (const std::size_t bound = PartialBound(fixed); bound > limit) return bound;
     }
@@ -196,15 +210,17 @@ std::size_t TSizeCounter::PackEntropy(const TEntropyTables& tables, std::uint8_t
   std::uint64_t buffer = 0;
   int free = 64;
   std::uint8_t* const first = out;
-  const std::uint32_t* end = FSymbols.get() + FUsed;
-  for (const std::uint32_t* e = FSymbols.get(); e != end; ++e) {
-    const std::uint64_t c = coded[*e >> 16];
-    free -= static_cast<int>(c & 0xFF);
-    buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
-    if (free <= 32) {
-      out = PutWord(out, static_cast<std::uint32_t>(buffer >> 32));
-      buffer <<= 32;
-      free += 32;
+  for (std::size_t n = 0; n < FChunks.size() && n <= FCurrent; ++n) {
+    const std::uint32_t* end = FChunks[n].Data.get() + FChunks[n].Used;
+    for (const std::uint32_t* e = FChunks[n].Data.get(); e != end; ++e) {
+      const std::uint64_t c = coded[*e >> 16];
+      free -= static_cast<int>(c & 0xFF);
+      buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
+      if (free <= 32) {
+        out = PutWord(out, static_cast<std::uint32_t>(buffer >> 32));
+        buffer <<= 32;
+        free += 32;
+      }
     }
   }
   // The last byte is filled with 1 bits.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_forward.h"
@@ -46,7 +47,10 @@ class TSizeCounter {
                    TJpegBytes& entropy);
 
  private:
-  void Reserve(std::size_t symbols);
+  // Where the next `symbols` entries can go: the rest of the current chunk, or the next one
+  // (made when missing). Call Written after filling them.
+  std::uint32_t* RoomFor(std::size_t symbols);
+  void Written(const std::uint32_t* end);
   // Quantises every block and gathers its symbols; stops early with a lower bound of the
   // file's length once that bound passes `limit`.
   std::optional<std::size_t> GatherSymbols(const std::uint16_t (&luma)[64],
@@ -62,10 +66,15 @@ class TSizeCounter {
 
   const TForwardTransform& FDct;
   // One entry per symbol in scan order: its extra bits (low 16), the symbol (next 8) and
-  // the table slot (next 2).
-  std::unique_ptr<std::uint32_t[]> FSymbols;
-  std::size_t FCapacity = 0;
-  std::size_t FUsed = 0;
+  // the table slot (next 2). They are kept in chunks, which the next count reuses: the
+  // stream grows without copying and without touching fresh memory at every quality.
+  struct TChunk {
+    std::unique_ptr<std::uint32_t[]> Data;
+    std::size_t Capacity = 0;
+    std::size_t Used = 0;
+  };
+  std::vector<TChunk> FChunks;
+  std::size_t FCurrent = 0;  // the chunk being filled
   TSymbolCounts FCounts[4];
 };
 

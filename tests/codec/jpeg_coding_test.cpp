@@ -63,7 +63,7 @@ TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
   }
 }
 
-TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
+TEST(Quantiser, FastPathsAgreeWithThePlainLoopAtEveryQuality) {
   TLibjpeg lib;
   std::mt19937 random(7);
   std::uniform_int_distribution<int> any(-8192, 8192);
@@ -72,7 +72,7 @@ TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
     for (int t = 0; t < 2; ++t) {
       const TQuantiser quantiser(lib.Info.quant_tbl_ptrs[t]->quantval);
       for (int block = 0; block < 40; ++block) {
-        alignas(16) std::int16_t in[64], fast[64], plain[64], natural[64];
+        alignas(32) std::int16_t in[64], sse2[64], avx2[64], plain[64];
         for (int k = 0; k < 64; ++k) {
           const int divisor = 8 * lib.Info.quant_tbl_ptrs[t]->quantval[kNaturalOrder[k]];
           // Extremes, values at and beside the rounding points, and anything at all.
@@ -82,11 +82,18 @@ TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
                                             : m == 2 ? -(divisor * (k % 5) + divisor / 2)
                                                      : any(random));
         }
-        EXPECT_EQ(quantiser.QuantiseZigzag(in, fast), quantiser.QuantiseZigzagPlain(in, plain));
-        quantiser.Quantise(in, natural, 1);
+        const std::uint64_t nonZero = quantiser.QuantiseZigzagPlain(in, plain);
+        EXPECT_EQ(quantiser.QuantiseZigzagSse2(in, sse2), nonZero);
+        const bool avx2Run = HaveQuantiseAvx2();
+        if (avx2Run) {
+          EXPECT_EQ(quantiser.QuantiseZigzagAvx2(in, avx2), nonZero);
+        } else {
+          std::copy_n(plain, 64, avx2);
+        }
         for (int k = 0; k < 64; ++k) {
-          ASSERT_EQ(fast[k], plain[k]) << "quality " << quality << " position " << k;
-          ASSERT_EQ(natural[kNaturalOrder[k]], plain[k]);
+          ASSERT_EQ(sse2[k], plain[k]) << "quality " << quality << " position " << k;
+          ASSERT_EQ(avx2[k], plain[k]) << "quality " << quality << " position " << k;
+          ASSERT_EQ(nonZero >> k & 1, plain[k] != 0 ? 1u : 0u);
         }
       }
     }
