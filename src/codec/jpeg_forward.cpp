@@ -102,17 +102,6 @@ void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std
   std::fill(cr + width, cr + padded, cr[width - 1]);
 }
 
-// libjpeg's 2x2 box downsampler: the rounding bias alternates 1, 2, 1, 2 along each row.
-void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
-                   std::uint8_t* out) {
-  int bias = 1;
-  for (int x = 0; x < outCols; ++x) {
-    out[x] = static_cast<std::uint8_t>(
-        (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
-    bias ^= 3;
-  }
-}
-
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
   std::int16_t* out = plane.Coef.get() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
   for (int b = 0; b < plane.BlocksWide; ++b) ForwardDct(rows, b * 8, out + b * 64);
@@ -128,6 +117,40 @@ void SizePlane(TDctPlane& plane, int width, int height) {
 }
 
 }  // namespace
+
+void DownsampleRowPlain(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                        std::uint8_t* out) {
+  int bias = 1;
+  for (int x = 0; x < outCols; ++x) {
+    out[x] = static_cast<std::uint8_t>(
+        (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
+    bias ^= 3;
+  }
+}
+
+void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                   std::uint8_t* out) {
+  int x = 0;
+#ifdef QUILLFEN_FORWARD_SSE2
+  // Eight outputs per half: each 16-bit lane adds its two bytes, then the rows are added
+  // with the bias of its even or odd column.
+  const __m128i low = _mm_set1_epi16(0xFF);
+  const __m128i bias = _mm_set1_epi32(0x00020001);
+  auto pairs = [&](const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_add_epi16(_mm_and_si128(v, low), _mm_srli_epi16(v, 8));
+  };
+  for (; x + 16 <= outCols; x += 16) {
+    const __m128i a = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(pairs(top + 2 * x), pairs(bottom + 2 * x)), bias), 2);
+    const __m128i b = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(pairs(top + 2 * x + 16), pairs(bottom + 2 * x + 16)), bias), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
+  }
+#endif
+  // x is even here, so the plain loop's bias starts right.
+  DownsampleRowPlain(top + 2 * x, bottom + 2 * x, outCols - x, out + x);
+}
 
 TForwardTransform ForwardTransform(const TBitmap32& source) {
   TForwardTransform t;

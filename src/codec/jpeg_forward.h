@@ -37,6 +37,14 @@ struct TForwardTransform {
   TDctPlane Plane[3];
 };
 
+/// libjpeg's 2x2 box downsampler: out[x] is the mean of top and bottom's columns 2x and
+/// 2x + 1, rounded with a bias that alternates 1, 2, 1, 2 along the row.
+void DownsampleRowPlain(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                        std::uint8_t* out);
+/// The same, sixteen columns at a time where SSE2 runs.
+void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                   std::uint8_t* out);
+
 /// Converts, subsamples and transforms `source` (alpha ignored). `source` must not be empty.
 TForwardTransform ForwardTransform(const TBitmap32& source);
 

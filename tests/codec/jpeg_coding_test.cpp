@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <vector>
 
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
 
 #include "codec/jpeg_dct.h"
+#include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
 #include "codec/jpeg_quantiser.h"
 
@@ -60,6 +62,23 @@ TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
     ForwardDctPlain(rows, col, plain);
     ForwardDctAvx2(rows, col, fast);
     for (int k = 0; k < 64; ++k) ASSERT_EQ(fast[k], plain[k]) << "block " << block << " at " << k;
+  }
+}
+
+TEST(Downsample, FastPathAgreesWithThePlainLoop) {
+  std::mt19937 random(11);
+  for (const int cols : {1, 7, 8, 15, 16, 17, 33, 800}) {
+    std::vector<std::uint8_t> top(2 * cols), bottom(2 * cols), plain(cols), fast(cols);
+    for (int trial = 0; trial < 4; ++trial) {
+      // Extremes (where the bias decides the rounding) and anything at all.
+      for (std::size_t i = 0; i < top.size(); ++i) {
+        top[i] = static_cast<std::uint8_t>(trial == 0 ? 255 : trial == 1 ? i % 2 : random());
+        bottom[i] = static_cast<std::uint8_t>(trial == 0 ? 254 : trial == 1 ? 0 : random());
+      }
+      DownsampleRowPlain(top.data(), bottom.data(), cols, plain.data());
+      DownsampleRow(top.data(), bottom.data(), cols, fast.data());
+      EXPECT_EQ(fast, plain) << cols << " columns, trial " << trial;
+    }
   }
 }
 
