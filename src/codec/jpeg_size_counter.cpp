@@ -32,22 +32,38 @@ struct TCategory {
   std::uint32_t Bits;
 };
 
-TCategory CategoryOf(int value) {
+constexpr TCategory CategoryOf(int value) {
   const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -value : value);
   const auto size = static_cast<std::uint32_t>(std::bit_width(magnitude));
   const auto bits = static_cast<std::uint32_t>(value < 0 ? value - 1 : value);
   return {size, bits & ((std::uint32_t{1} << size) - 1)};
 }
 
-// Appends the symbols of blocks to a stream and counts them per table slot. The caller
-// makes room for kMostSymbols per block beforehand.
+// Quantised AC values stay within +-1024 (8-bit samples: |DCT| <= 8192, divisor >= 8); the
+// table covers twice that. Each value's extra bits (low 16) and size category (next 4).
+constexpr int kAcRange = 2048;
+constexpr auto kAcCoded = [] {
+  std::array<std::uint32_t, 2 * kAcRange + 1> coded{};
+  for (int v = -kAcRange; v <= kAcRange; ++v) {
+    const TCategory c = CategoryOf(v);
+    coded[static_cast<std::size_t>(v + kAcRange)] = c.Bits | c.Size << 16;
+  }
+  return coded;
+}();
+
+// Appends the symbols of blocks to a stream and counts them. An entry's bits 16..25 are the
+// table slot and the symbol, which is also where the entry is counted in Counts (256 per
+// slot). The caller makes room for kMostSymbols per block beforehand.
 struct TSymbolWriter {
   std::uint32_t* Out;
-  TSymbolCounts* Counts;
+  std::uint32_t* Counts;
 
+  void Put(std::uint32_t entry) {
+    *Out++ = entry;
+    ++Counts[entry >> 16];
+  }
   void Put(int slot, std::uint32_t symbol, std::uint32_t bits) {
-    *Out++ = bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24;
-    ++Counts[slot][symbol];
+    Put(bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24);
   }
 
   // One quantised block in zigzag order with its non-zero positions; `lastDc` is its
@@ -56,17 +72,18 @@ struct TSymbolWriter {
     const TCategory dc = CategoryOf(q[0] - lastDc);
     lastDc = q[0];
     Put(dcSlot, dc.Size, dc.Bits);
-    const int acSlot = dcSlot + 1;
+    const auto acSlot = static_cast<std::uint32_t>(dcSlot + 1) << 24;
+    const std::uint32_t zrl = acSlot | kZrl << 16;
     int previous = 0;
     for (std::uint64_t mask = nonZero & ~std::uint64_t{1}; mask != 0; mask &= mask - 1) {
       const int k = std::countr_zero(mask);
       int run = k - previous - 1;
-      for (; run > 15; run -= 16) Put(acSlot, kZrl, 0);
-      const TCategory ac = CategoryOf(q[k]);
-      Put(acSlot, static_cast<std::uint32_t>(run) << 4 | ac.Size, ac.Bits);
+      for (; run > 15; run -= 16) Put(zrl);
+      Put(kAcCoded[static_cast<std::size_t>(q[k] + kAcRange)] | acSlot |
+          static_cast<std::uint32_t>(run) << 20);
       previous = k;
     }
-    if (previous != 63) Put(acSlot, kEob, 0);
+    if (previous != 63) Put(acSlot | kEob << 16);
   }
 
   // A padding block of a partial MCU: zero AC and its predecessor's DC, so a difference of 0.
@@ -101,6 +118,12 @@ std::uint8_t* PutWord(std::uint8_t* out, std::uint32_t word) {
 
 TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
 
+TSymbolCounts TSizeCounter::SlotCounts(int slot) const {
+  TSymbolCounts counts;
+  std::copy_n(FCounts + slot * 256, 256, counts.begin());
+  return counts;
+}
+
 std::uint32_t* TSizeCounter::RoomFor(std::size_t symbols) {
   if (FChunks.empty()) FChunks.emplace_back();
   for (;;) {
@@ -129,7 +152,7 @@ std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
     std::uint64_t total = 0;
     int distinct = 0;
     double sumNLogN = 0;
-    for (const std::uint32_t n : FCounts[s]) {
+    for (const std::uint32_t n : SlotCounts(s)) {
       if (n == 0) continue;
       ++distinct;
       total += n;
@@ -146,7 +169,7 @@ std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
     // Extra bits exactly, codes by their entropy, less a margin for the logarithms' rounding.
     for (int s = 0; s < 4; ++s)
       for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
-        bits += std::uint64_t{FCounts[s][symbol]} * (symbol & 15);
+        bits += std::uint64_t{FCounts[s * 256 + symbol]} * (symbol & 15);
     const double safe = entropy * (1 - 1e-9) - 64;
     if (safe > 0) bits += static_cast<std::uint64_t>(safe);
   }
@@ -160,7 +183,7 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
   const TQuantiser lumaQ(luma), chromaQ(chroma);
   FCurrent = 0;
   for (TChunk& chunk : FChunks) chunk.Used = 0;
-  for (TSymbolCounts& c : FCounts) c.fill(0);
+  std::fill(std::begin(FCounts), std::end(FCounts), 0u);
   const TDctPlane& y = FDct.Plane[0];
   const TDctPlane& cb = FDct.Plane[1];
   const TDctPlane& cr = FDct.Plane[2];
@@ -239,7 +262,7 @@ std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
   for (int s = 0; s < 4; ++s) {
     const THuffmanCodes codes = CodesOf(tables.Table[s]);
     for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
-      bits += std::uint64_t{FCounts[s][symbol]} * (codes.Length[symbol] + (symbol & 15));
+      bits += std::uint64_t{FCounts[s * 256 + symbol]} * (codes.Length[symbol] + (symbol & 15));
   }
   return bits;
 }
@@ -252,7 +275,7 @@ TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint1
   if (fixed) {
     tables = *fixed;
   } else {
-    for (int s = 0; s < 4; ++s) tables.Table[s] = OptimalTable(FCounts[s]);
+    for (int s = 0; s < 4; ++s) tables.Table[s] = OptimalTable(SlotCounts(s));
   }
   // Without the stuffed bytes, the data fill at least this many bytes (the last one padded).
   const std::size_t unstuffed = (EntropyBits(tables) + 7) / 8;

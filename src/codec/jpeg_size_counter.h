@@ -59,6 +59,7 @@ class TSizeCounter {
   // A lower bound of the length of any file whose data begin with the symbols gathered so
   // far: no prefix code spends fewer bits than the counts' entropy.
   std::size_t PartialBound(const TEntropyTables* fixed) const;
+  TSymbolCounts SlotCounts(int slot) const;
   // Packs the gathered symbols into `out` (room for twice their bits in bytes, plus 16);
   // returns the bytes written.
   std::size_t PackEntropy(const TEntropyTables& tables, std::uint8_t* out) const;
@@ -75,7 +76,8 @@ class TSizeCounter {
   };
   std::vector<TChunk> FChunks;
   std::size_t FCurrent = 0;  // the chunk being filled
-  TSymbolCounts FCounts[4];
+  // How often each symbol occurs, 256 per table slot.
+  std::uint32_t FCounts[4 * 256];
 };
 
 }  // namespace quillfen::jpeg
