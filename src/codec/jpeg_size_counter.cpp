@@ -39,6 +39,16 @@ constexpr TCategory CategoryOf(int value) {
   return {size, bits & ((std::uint32_t{1} << size) - 1)};
 }
 
+// The MCUs ahead of the one being counted whose blocks are fetched into the cache early:
+// the four streams of blocks (two luma block rows, Cb, Cr) outrun the hardware's prefetch.
+constexpr int kPrefetchAhead = 2;
+
+// Asks for `blocks` consecutive blocks (128 bytes each) from `first` on.
+void Prefetch(const std::int16_t* first, int blocks) {
+  const auto* bytes = reinterpret_cast<const char*>(first);
+  for (int line = 0; line < blocks * 2; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+
 // Quantised AC values stay within +-1024 (8-bit samples: |DCT| <= 8192, divisor >= 8); the
 // table covers twice that. Each value's extra bits (low 16) and size category (next 4).
 constexpr int kAcRange = 2048;
@@ -196,6 +206,13 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
     TSymbolWriter writer{
         RoomFor(static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols), FCounts};
     for (int col = 0; col < cb.BlocksWide; ++col) {
+      if (col + kPrefetchAhead < cb.BlocksWide) {
+        const int ahead = col + kPrefetchAhead;
+        for (int r = 2 * row; r < std::min(2 * row + 2, y.BlocksHigh); ++r)
+          Prefetch(y.Block(r, std::min(2 * ahead, y.BlocksWide - 1)), 2);
+        Prefetch(cb.Block(row, ahead), 2);
+        Prefetch(cr.Block(row, ahead), 2);
+      }
       for (int r = 2 * row; r < 2 * row + 2; ++r)
         for (int c = 2 * col; c < 2 * col + 2; ++c) {
           if (r >= y.BlocksHigh || c >= y.BlocksWide) {
