@@ -104,7 +104,7 @@ void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std
 
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
   std::int16_t* out = plane.Coef.get() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
-  for (int b = 0; b < plane.BlocksWide; ++b) ForwardDct(rows, b * 8, out + b * 64);
+  ForwardDctRow(rows, plane.BlocksWide, out);
 }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 #include <random>
@@ -45,9 +46,9 @@ TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
   // Blocks of noise, flat extremes, a checkerboard and steps: the largest coefficients of
   // both signs and every rounding of the two passes.
   for (int block = 0; block < 400; ++block) {
-    std::uint8_t samples[8][12];
+    std::uint8_t samples[8][20];
     for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 12; ++c) {
+      for (int c = 0; c < 20; ++c) {
         const int kind = block % 5;
         samples[r][c] = static_cast<std::uint8_t>(kind == 0   ? random()
                                                   : kind == 1 ? (block & 8 ? 255 : 0)
@@ -58,11 +59,40 @@ TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
     const std::uint8_t* rows[8];
     for (int r = 0; r < 8; ++r) rows[r] = samples[r];
     const int col = block % 5;
-    std::int16_t plain[64], fast[64];
+    std::int16_t plain[128], fast[64], pair[128];
     ForwardDctPlain(rows, col, plain);
+    ForwardDctPlain(rows, col + 8, plain + 64);
     ForwardDctAvx2(rows, col, fast);
+    ForwardDctPairAvx2(rows, col, pair);
     for (int k = 0; k < 64; ++k) ASSERT_EQ(fast[k], plain[k]) << "block " << block << " at " << k;
+    for (int k = 0; k < 128; ++k) ASSERT_EQ(pair[k], plain[k]) << "pair " << block << " at " << k;
   }
+}
+
+// The largest coefficient each frequency can have, of both signs: samples 255 where its
+// cosine pattern is positive and 0 elsewhere, or the other way round. These push the 16-bit
+// sums between the passes of the fast path to their ends.
+TEST(ForwardDct, FastPathKeepsTheLargestCoefficientsOfEveryFrequency) {
+  if (!HaveDctAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  const double pi = std::acos(-1.0);
+  for (int u = 0; u < 8; ++u)
+    for (int v = 0; v < 8; ++v)
+      for (const bool negative : {false, true}) {
+        std::uint8_t samples[8][16];
+        for (int r = 0; r < 8; ++r)
+          for (int c = 0; c < 16; ++c) {
+            const double wave =
+                std::cos((2 * (c % 8) + 1) * u * pi / 16) * std::cos((2 * r + 1) * v * pi / 16);
+            samples[r][c] = (wave >= 0) != negative ? 255 : 0;
+          }
+        const std::uint8_t* rows[8];
+        for (int r = 0; r < 8; ++r) rows[r] = samples[r];
+        std::int16_t plain[64], pair[128];
+        ForwardDctPlain(rows, 0, plain);
+        ForwardDctPairAvx2(rows, 0, pair);
+        for (int k = 0; k < 128; ++k)
+          ASSERT_EQ(pair[k], plain[k % 64]) << "frequency " << u << "," << v << " at " << k;
+      }
 }
 
 TEST(Downsample, FastPathAgreesWithThePlainLoop) {
