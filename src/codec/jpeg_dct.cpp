@@ -190,13 +190,46 @@ QUILLFEN_TARGET inline void TransformPair(const std::uint8_t* const* rows, int c
   DctPass16<false>(m);
 }
 
-// One block's natural-order coefficients (every second 128 bits of m) to zigzag order.
-QUILLFEN_TARGET inline void StoreZigzag(const __m256i* m, int half, std::int16_t* out) {
-  alignas(32) std::int16_t natural[64];
-  for (int r = 0; r < 8; ++r)
-    _mm_store_si128(reinterpret_cast<__m128i*>(natural + 8 * r),
-                    half ? _mm256_extracti128_si256(m[r], 1) : _mm256_castsi256_si128(m[r]));
-  for (int k = 0; k < 64; ++k) out[k] = natural[kNaturalOrder[k]];
+// For zigzag chunk j (positions 8j..8j+7) and natural row r: the byte shuffle that moves
+// the row's coefficients of that chunk to their places (0x80 clears the others), and which
+// rows have any coefficient in the chunk.
+struct TZigzagShuffles {
+  std::uint8_t Mask[8][8][16];
+  std::uint8_t Rows[8];
+};
+
+constexpr TZigzagShuffles kZigzag = [] {
+  TZigzagShuffles z{};
+  for (int j = 0; j < 8; ++j)
+    for (int r = 0; r < 8; ++r)
+      for (int b = 0; b < 16; ++b) z.Mask[j][r][b] = 0x80;
+  for (int k = 0; k < 64; ++k) {
+    const int j = k / 8, i = k % 8;
+    const int row = kNaturalOrder[k] / 8, col = kNaturalOrder[k] % 8;
+    z.Mask[j][row][2 * i] = static_cast<std::uint8_t>(2 * col);
+    z.Mask[j][row][2 * i + 1] = static_cast<std::uint8_t>(2 * col + 1);
+    z.Rows[j] = static_cast<std::uint8_t>(z.Rows[j] | 1 << row);
+  }
+  return z;
+}();
+
+// Both blocks' natural-order rows m[0..7] to zigzag order: the left block to out[0..63], the
+// right one to out[64..127] (only the left one unless `pair`). The byte shuffles work within
+// 128-bit halves, so each serves both blocks.
+QUILLFEN_TARGET inline void StoreZigzag(const __m256i* m, bool pair, std::int16_t* out) {
+  for (int j = 0; j < 8; ++j) {
+    __m256i chunk = _mm256_setzero_si256();
+    for (int r = 0; r < 8; ++r) {
+      if (!(kZigzag.Rows[j] >> r & 1)) continue;
+      const __m256i mask = _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kZigzag.Mask[j][r])));
+      chunk = _mm256_or_si256(chunk, _mm256_shuffle_epi8(m[r], mask));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j), _mm256_castsi256_si128(chunk));
+    if (pair)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 64 + 8 * j),
+                       _mm256_extracti128_si256(chunk, 1));
+  }
 }
 
 }  // namespace
@@ -204,15 +237,14 @@ QUILLFEN_TARGET inline void StoreZigzag(const __m256i* m, int half, std::int16_t
 QUILLFEN_TARGET void ForwardDctAvx2(const std::uint8_t* const* rows, int col, std::int16_t* out) {
   __m256i m[8];
   TransformPair(rows, col, false, m);
-  StoreZigzag(m, 0, out);
+  StoreZigzag(m, false, out);
 }
 
 QUILLFEN_TARGET void ForwardDctPairAvx2(const std::uint8_t* const* rows, int col,
                                         std::int16_t* out) {
   __m256i m[8];
   TransformPair(rows, col, true, m);
-  StoreZigzag(m, 0, out);
-  StoreZigzag(m, 1, out + 64);
+  StoreZigzag(m, true, out);
 }
 
 #undef QUILLFEN_TARGET
