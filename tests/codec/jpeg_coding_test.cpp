@@ -15,6 +15,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include "codec/jpeg_colour.h"
 #include "codec/jpeg_dct.h"
 #include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
@@ -93,6 +94,26 @@ TEST(ForwardDct, FastPathKeepsTheLargestCoefficientsOfEveryFrequency) {
         for (int k = 0; k < 128; ++k)
           ASSERT_EQ(pair[k], plain[k % 64]) << "frequency " << u << "," << v << " at " << k;
       }
+}
+
+TEST(ColourConversion, FastPathsAgreeWithThePlainLoop) {
+  std::mt19937 random(5);
+  const TColor32 extremes[] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00,
+                               0xFF0000FF, 0x00FFFF00, 0x7F00FFFF, 0xFFFF00FF};
+  for (const int width : {1, 7, 8, 15, 16, 17, 31, 33, 1000}) {
+    std::vector<TColor32> row(static_cast<std::size_t>(width));
+    for (int trial = 0; trial < 3; ++trial) {
+      for (int x = 0; x < width; ++x)
+        row[x] = trial == 0 ? extremes[x % 8] : trial == 1 ? 0xFF808080u + (x % 3) : random();
+      const auto n = static_cast<std::size_t>(width);
+      std::vector<std::uint8_t> plain(3 * n), sse2(3 * n), fast(3 * n);
+      ConvertToYccPlain(row.data(), width, &plain[0], &plain[n], &plain[2 * n]);
+      ConvertToYccSse2(row.data(), width, &sse2[0], &sse2[n], &sse2[2 * n]);
+      ConvertToYcc(row.data(), width, &fast[0], &fast[n], &fast[2 * n]);
+      EXPECT_EQ(sse2, plain) << width << " pixels, trial " << trial;
+      EXPECT_EQ(fast, plain) << width << " pixels, trial " << trial;
+    }
+  }
 }
 
 TEST(Downsample, FastPathAgreesWithThePlainLoop) {
