@@ -79,14 +79,15 @@ struct TJpegQualityEncoder::TState {
   };
   std::map<int, TCounted> Counted;
   // Entropy-coded bytes of exact counts: [0] of the latest one within its limit, [1] of the
-  // latest one above it (Quality 0: none). The search's result is the last quality it
-  // found within the limit, so its file is kept in [0] even when the next quality up had to
-  // be packed to learn that it is too big.
+  // one within its limit before it, [2] of any other (Quality 0: none); [2] is also where
+  // the next count packs. The search's result is the last quality it found within the
+  // limit (kept even when the next quality up had to be packed to learn that it is too big),
+  // or, when quality 100 fits too, the one before it.
   struct TPacked {
     int Quality = 0;
     TJpegBytes Bytes;
   };
-  TPacked Kept[2];
+  TPacked Kept[3];
 
   // The count at `quality`, exact unless the file is certainly larger than `limit`. A
   // quality is counted again only when a bound was kept and a larger limit asks for more.
@@ -97,12 +98,15 @@ struct TJpegQualityEncoder::TState {
     const TQualityTables tables = TablesAt(quality);
     TCounted counted{};
     const jpeg::TEntropyTables* fixed = Codec == TJpegCodec::Library ? nullptr : &tables.Standard;
-    Kept[1].Quality = 0;
+    // A count that is not exact leaves the bytes it was given as they were.
     counted.Size =
-        Counter->Count(tables.Luma, tables.Chroma, fixed, counted.Huffman, limit, Kept[1].Bytes);
+        Counter->Count(tables.Luma, tables.Chroma, fixed, counted.Huffman, limit, Kept[2].Bytes);
     if (counted.Size.Exact) {
-      Kept[1].Quality = quality;
-      if (counted.Size.Bytes <= limit) std::swap(Kept[0], Kept[1]);
+      Kept[2].Quality = quality;
+      if (counted.Size.Bytes <= limit) {
+        std::swap(Kept[1], Kept[2]);
+        std::swap(Kept[0], Kept[1]);
+      }
     }
     return Counted.insert_or_assign(quality, counted).first->second;
   }
@@ -119,9 +123,9 @@ struct TJpegQualityEncoder::TState {
       const jpeg::TEntropyTables* fixed = Codec == TJpegCodec::Library ? nullptr : &tables.Standard;
       jpeg::TEntropyTables huffman;
       Counter->Count(tables.Luma, tables.Chroma, fixed, huffman,
-                     std::numeric_limits<std::size_t>::max(), Kept[1].Bytes);
-      Kept[1].Quality = quality;
-      packed = &Kept[1];
+                     std::numeric_limits<std::size_t>::max(), Kept[2].Bytes);
+      Kept[2].Quality = quality;
+      packed = &Kept[2];
     }
     TJpegBytes out;
     out.reserve(counted.Size.Bytes);

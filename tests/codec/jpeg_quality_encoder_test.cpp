@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "base/error.h"
@@ -97,7 +98,8 @@ TEST(QualityEncoder, SizeWithinALimitIsExactOrABoundAboveIt) {
 }
 
 // The search's last steps: a quality within the limit, the next one just above it (its
-// bytes packed to learn that), then the file of the first one, which must not be the other's.
+// bytes packed to learn that), then the file of the first one, which must not be the other's;
+// and the step back from 100 when that fits.
 TEST(QualityEncoder, FileOfTheLastQualityWithinTheLimitAfterALargerOneWasCounted) {
   if (!test::HaveTestData()) GTEST_SKIP() << "no shared test data";
   const TBitmap32 picture = FittedPhoto(test::TestData("photos/mei_Kodak_Z1012_IS.jpg"));
@@ -115,6 +117,12 @@ TEST(QualityEncoder, FileOfTheLastQualityWithinTheLimitAfterALargerOneWasCounted
       EXPECT_TRUE(encoder.Encode(q + 1) == above) << q;
       EXPECT_TRUE(encoder.Encode(q) == within) << q;
     }
+    // When 100 fits too, the result is 99, counted before it.
+    TJpegQualityEncoder encoder(picture, codec);
+    const std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
+    for (const int q : {97, 98, 99, 100}) encoder.SizeWithin(q, noLimit);
+    EXPECT_TRUE(encoder.Encode(99) == EncodeJpeg(picture, 99, codec));
+    EXPECT_TRUE(encoder.Encode(98) == EncodeJpeg(picture, 98, codec));
   }
 }
 
