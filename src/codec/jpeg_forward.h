@@ -3,10 +3,10 @@
 // them for our encoder settings (integer "islow" DCT, no smoothing). jpeg_quantiser.h turns
 // those coefficients into the ones libjpeg would write at a given quality.
 //
-// Exactness matters: the coefficients quantised here are written by jpeg_write_coefficients
-// and must give the same file as a plain encode of the picture. Every step below mirrors the
-// library's arithmetic (fixed-point colour tables, the alternating rounding bias of the
-// downsampler, the edge replication of the preprocessor, the reciprocal quantiser of its
+// Exactness matters: the coefficients quantised here are coded into the output file, which
+// must be the same as a plain encode of the picture. Every step below mirrors the
+// library's arithmetic (fixed-point colour factors (jpeg_colour.h), the alternating rounding bias
+// of the downsampler, the edge replication of the preprocessor, the reciprocal quantiser of its
 // SIMD build), and the tests compare whole files against the plain encode.
 #pragma once
 
