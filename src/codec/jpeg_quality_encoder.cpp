@@ -85,7 +85,7 @@ struct TJpegQualityEncoder::TState {
   // or, when quality 100 fits too, the one before it.
   struct TPacked {
     int Quality = 0;
-    TJpegBytes Bytes;
+    jpeg::TPackedBytes Bytes;
   };
   TPacked Kept[3];
 
@@ -130,7 +130,7 @@ struct TJpegQualityEncoder::TState {
     TJpegBytes out;
     out.reserve(counted.Size.Bytes);
     jpeg::AppendHeaders(out, Dct.Width, Dct.Height, tables.Luma, tables.Chroma, counted.Huffman);
-    out.insert(out.end(), packed->Bytes.begin(), packed->Bytes.end());
+    out.insert(out.end(), packed->Bytes.Data.get(), packed->Bytes.Data.get() + packed->Bytes.Size);
     jpeg::AppendEnd(out);
     return out;
   }

@@ -286,7 +286,7 @@ std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
 
 TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
                                const TEntropyTables* fixed, TEntropyTables& used, std::size_t limit,
-                               TJpegBytes& entropy) {
+                               TPackedBytes& entropy) {
   if (const auto bound = GatherSymbols(luma, chroma, fixed, limit)) return {*bound, false};
   TEntropyTables tables;
   if (fixed) {
@@ -299,9 +299,12 @@ TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint1
   if (MarkerBytes(tables) + unstuffed > limit) return {MarkerBytes(tables) + unstuffed, false};
   used = tables;
   // Stuffing at most doubles the bytes; the packer writes whole words.
-  entropy.resize(2 * unstuffed + 16);
-  entropy.resize(PackEntropy(used, entropy.data()));
-  return {MarkerBytes(used) + entropy.size(), true};
+  if (const std::size_t room = 2 * unstuffed + 16; entropy.Capacity < room) {
+    entropy.Data = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    entropy.Capacity = room;
+  }
+  entropy.Size = PackEntropy(used, entropy.Data.get());
+  return {MarkerBytes(used) + entropy.Size, true};
 }
 
 }  // namespace quillfen::jpeg

@@ -17,11 +17,17 @@
 #include <optional>
 #include <vector>
 
-#include "codec/jpeg_codec.h"
 #include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
 
 namespace quillfen::jpeg {
+
+/// Entropy-coded bytes: Data[0..Size) of Capacity, grown without being cleared first.
+struct TPackedBytes {
+  std::unique_ptr<std::uint8_t[]> Data;
+  std::size_t Size = 0;
+  std::size_t Capacity = 0;
+};
 
 /// A file's length in bytes, or when Exact is false a lower bound of it.
 struct TSizeCount {
@@ -44,7 +50,7 @@ class TSizeCounter {
   /// were.
   TSizeCount Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
                    const TEntropyTables* fixed, TEntropyTables& used, std::size_t limit,
-                   TJpegBytes& entropy);
+                   TPackedBytes& entropy);
 
  private:
   // Where the next `symbols` entries can go: the rest of the current chunk, or the next one
