@@ -16,6 +16,7 @@
 
 #include "base/file_io.h"
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_quality_encoder.h"
 #include "effects/frame_layers.h"
 #include "effects/text_settings.h"
 #include "engine/file_ops.h"
@@ -50,6 +51,9 @@ struct Totals {
   double decode = 0, resample = 0, search = 0, write = 0, render = 0, djpeg = 0, magick = 0;
   double plainSearch = 0, oneEncode = 0;
   double decodeBack = 0;  // the preview's decode of its JPEG, which a batch render skips
+  // The search once more, split: the transform, the counts of its steps, the file's write.
+  double splitTransform = 0, splitCount = 0, splitWrite = 0;
+  int splitCounts = 0;
   int steps = 0;
 };
 
@@ -64,6 +68,35 @@ class TPlainSizeSource : public TSizeSource {
  private:
   const TBitmap32& FPicture;
 };
+
+// The transform-once encoder's sizes, as the render's encoder asks them without metadata.
+class TCountedSizeSource : public TSizeSource {
+ public:
+  explicit TCountedSizeSource(TJpegQualityEncoder& encoder) : FEncoder(encoder) {}
+  std::size_t EncodedSize(int quality) override { return FEncoder.Size(quality); }
+  std::size_t SizeWithin(int quality, std::int64_t limit) override {
+    return FEncoder.SizeWithin(quality, static_cast<std::size_t>(limit));
+  }
+
+ private:
+  TJpegQualityEncoder& FEncoder;
+};
+
+// Times the search's three parts on `canvas`: the transform, the counts, the write.
+void TimeSearchSplit(const TBitmap32& canvas, std::int64_t limit, Totals& t) {
+  auto mark = Clock::now();
+  TJpegQualityEncoder encoder(canvas, TJpegCodec::Library);
+  t.splitTransform += Since(mark);
+  mark = Clock::now();
+  TCountedSizeSource sizes(encoder);
+  const int q = *SearchQuality(sizes, limit, {});
+  t.splitCount += Since(mark);
+  t.splitCounts += encoder.CountedQualities();
+  mark = Clock::now();
+  const TJpegBytes jpeg = encoder.Encode(q);
+  t.splitWrite += Since(mark);
+  if (jpeg.empty()) std::cerr << "the split search wrote nothing\n";
+}
 
 // The job of W2: the W1 job with a frame whose big band shows the blurred picture, a
 // caption with its shadow, and sharpen 100.
@@ -277,6 +310,7 @@ int main(int argc, char** argv) {
       if (EncodeJpeg(canvas, q, TJpegCodec::Library) != jpeg)
         std::cerr << "the plain encode differs for " << name << "\n";
       const double oneEncode = Since(mark);
+      TimeSearchSplit(canvas, recipe.ReduceToKB * 1024LL, t);
 
       const double djpeg = TimeCommand("djpeg -outfile /dev/null " + Quote(file));
       const double magick =
@@ -311,6 +345,11 @@ int main(int argc, char** argv) {
       "search (one full encode per step) cost %.2f, %.2fx as long\n",
       t.steps, t.steps / renders, t.search / t.oneEncode, t.plainSearch / t.oneEncode,
       t.plainSearch / t.search);
+  std::printf(
+      "search split, in encode-equivalents per photo: transform %.2f, %.1f counts %.2f (%.3f "
+      "each), write %.2f\n",
+      t.splitTransform / t.oneEncode, t.splitCounts / renders, t.splitCount / t.oneEncode,
+      t.splitCount / t.oneEncode * renders / t.splitCounts, t.splitWrite / t.oneEncode);
   std::printf(
       "stage shares of render: decode %.0f%%, resample %.0f%%, search %.0f%%, write %.0f%%\n",
       100 * t.decode / t.render, 100 * t.resample / t.render, 100 * t.search / t.render,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/jpeg_colour.h"
 #include "codec/jpeg_dct.h"
 
 #if defined(__SSE2__) && !defined(QUILLFEN_NO_SIMD)
@@ -12,110 +13,19 @@
 namespace quillfen::jpeg {
 namespace {
 
-// libjpeg's RGB -> YCbCr fixed-point factors (16 fraction bits).
-constexpr std::int32_t kScaleBits = 16;
-constexpr std::int32_t kHalf = 1 << (kScaleBits - 1);
-constexpr std::int32_t kChromaOffset = 128 << kScaleBits;
-constexpr std::int32_t kRY = 19595, kGY = 38470, kBY = 7471;
-constexpr std::int32_t kRCb = -11059, kGCb = -21709, kBCb = 32768;
-constexpr std::int32_t kRCr = 32768, kGCr = -27439, kBCr = -5329;
-
-// Pixels [from, to) of a source row converted to Y, Cb and Cr, one at a time.
-void ConvertPixels(const TColor32* row, int from, int to, std::uint8_t* y, std::uint8_t* cb,
-                   std::uint8_t* cr) {
-  for (int x = from; x < to; ++x) {
-    const std::int32_t r = RedOf(row[x]), g = GreenOf(row[x]), b = BlueOf(row[x]);
-    y[x] = static_cast<std::uint8_t>((kRY * r + kGY * g + kBY * b + kHalf) >> kScaleBits);
-    cb[x] = static_cast<std::uint8_t>(
-        (kRCb * r + kGCb * g + kBCb * b + kChromaOffset + kHalf - 1) >> kScaleBits);
-    cr[x] = static_cast<std::uint8_t>(
-        (kRCr * r + kGCr * g + kBCr * b + kChromaOffset + kHalf - 1) >> kScaleBits);
-  }
-}
-
-#ifdef QUILLFEN_FORWARD_SSE2
-// Two 16-bit factors side by side, as _mm_madd_epi16 pairs them with (a, b) sample pairs.
-__m128i Pair(std::int32_t a, std::int32_t b) {
-  return _mm_set1_epi32(static_cast<std::int32_t>(static_cast<std::uint32_t>(a & 0xFFFF) |
-                                                  static_cast<std::uint32_t>(b) << 16));
-}
-
-// Four 32-bit sums (already scaled by 2^16) to bytes in the low four of `out`.
-__m128i Descaled(__m128i low, __m128i high) {
-  const __m128i words =
-      _mm_packs_epi32(_mm_srai_epi32(low, kScaleBits), _mm_srai_epi32(high, kScaleBits));
-  return _mm_packus_epi16(words, words);
-}
-
-// Eight pixels at a time, with exactly the fixed-point sums of ConvertPixels: the factors
-// that do not fit 16 bits are split (38470 g = 19235 g + 19235 g) or are shifts (32768 b).
-int ConvertPixelsSse2(const TColor32* row, int width, std::uint8_t* y, std::uint8_t* cb,
-                      std::uint8_t* cr) {
-  const __m128i byteMask = _mm_set1_epi32(0xFF);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i yRg = Pair(kRY, kGY / 2), yGb = Pair(kGY / 2, kBY);
-  const __m128i cbRg = Pair(kRCb, kGCb), crGb = Pair(kGCr, kBCr);
-  const __m128i yBias = _mm_set1_epi32(kHalf);
-  const __m128i cBias = _mm_set1_epi32(kChromaOffset + kHalf - 1);
-  int x = 0;
-  for (; x + 8 <= width; x += 8) {
-    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
-    const __m128i r = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 16), byteMask),
-                                      _mm_and_si128(_mm_srli_epi32(p1, 16), byteMask));
-    const __m128i g = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(p0, 8), byteMask),
-                                      _mm_and_si128(_mm_srli_epi32(p1, 8), byteMask));
-    const __m128i b = _mm_packs_epi32(_mm_and_si128(p0, byteMask), _mm_and_si128(p1, byteMask));
-    __m128i yHalf[2], cbHalf[2], crHalf[2];
-    for (int h = 0; h < 2; ++h) {
-      const __m128i rg = h ? _mm_unpackhi_epi16(r, g) : _mm_unpacklo_epi16(r, g);
-      const __m128i gb = h ? _mm_unpackhi_epi16(g, b) : _mm_unpacklo_epi16(g, b);
-      const __m128i r32 = h ? _mm_unpackhi_epi16(r, zero) : _mm_unpacklo_epi16(r, zero);
-      const __m128i b32 = h ? _mm_unpackhi_epi16(b, zero) : _mm_unpacklo_epi16(b, zero);
-      yHalf[h] =
-          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(rg, yRg), _mm_madd_epi16(gb, yGb)), yBias);
-      cbHalf[h] =
-          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(rg, cbRg), _mm_slli_epi32(b32, 15)), cBias);
-      crHalf[h] =
-          _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(gb, crGb), _mm_slli_epi32(r32, 15)), cBias);
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(y + x), Descaled(yHalf[0], yHalf[1]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cb + x), Descaled(cbHalf[0], cbHalf[1]));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(cr + x), Descaled(crHalf[0], crHalf[1]));
-  }
-  return x;
-}
-#endif
-
 // One source row converted to Y, Cb and Cr, padded on the right by repeating the last pixel
 // up to `padded` columns (libjpeg widens each row so that whole blocks can be transformed).
 void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std::uint8_t* cb,
                 std::uint8_t* cr) {
-#ifdef QUILLFEN_FORWARD_SSE2
-  const int done = ConvertPixelsSse2(row, width, y, cb, cr);
-#else
-  const int done = 0;
-#endif
-  ConvertPixels(row, done, width, y, cb, cr);
+  ConvertToYcc(row, width, y, cb, cr);
   std::fill(y + width, y + padded, y[width - 1]);
   std::fill(cb + width, cb + padded, cb[width - 1]);
   std::fill(cr + width, cr + padded, cr[width - 1]);
 }
 
-// libjpeg's 2x2 box downsampler: the rounding bias alternates 1, 2, 1, 2 along each row.
-void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
-                   std::uint8_t* out) {
-  int bias = 1;
-  for (int x = 0; x < outCols; ++x) {
-    out[x] = static_cast<std::uint8_t>(
-        (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
-    bias ^= 3;
-  }
-}
-
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
   std::int16_t* out = plane.Coef.get() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
-  for (int b = 0; b < plane.BlocksWide; ++b) ForwardDct(rows, b * 8, out + b * 64);
+  ForwardDctRow(rows, plane.BlocksWide, out);
 }
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
@@ -128,6 +38,40 @@ void SizePlane(TDctPlane& plane, int width, int height) {
 }
 
 }  // namespace
+
+void DownsampleRowPlain(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                        std::uint8_t* out) {
+  int bias = 1;
+  for (int x = 0; x < outCols; ++x) {
+    out[x] = static_cast<std::uint8_t>(
+        (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + bias) >> 2);
+    bias ^= 3;
+  }
+}
+
+void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                   std::uint8_t* out) {
+  int x = 0;
+#ifdef QUILLFEN_FORWARD_SSE2
+  // Eight outputs per half: each 16-bit lane adds its two bytes, then the rows are added
+  // with the bias of its even or odd column.
+  const __m128i low = _mm_set1_epi16(0xFF);
+  const __m128i bias = _mm_set1_epi32(0x00020001);
+  auto pairs = [&](const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm_add_epi16(_mm_and_si128(v, low), _mm_srli_epi16(v, 8));
+  };
+  for (; x + 16 <= outCols; x += 16) {
+    const __m128i a = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(pairs(top + 2 * x), pairs(bottom + 2 * x)), bias), 2);
+    const __m128i b = _mm_srli_epi16(
+        _mm_add_epi16(_mm_add_epi16(pairs(top + 2 * x + 16), pairs(bottom + 2 * x + 16)), bias), 2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(a, b));
+  }
+#endif
+  // x is even here, so the plain loop's bias starts right.
+  DownsampleRowPlain(top + 2 * x, bottom + 2 * x, outCols - x, out + x);
+}
 
 TForwardTransform ForwardTransform(const TBitmap32& source) {
   TForwardTransform t;

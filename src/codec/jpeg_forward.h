@@ -3,10 +3,10 @@
 // them for our encoder settings (integer "islow" DCT, no smoothing). jpeg_quantiser.h turns
 // those coefficients into the ones libjpeg would write at a given quality.
 //
-// Exactness matters: the coefficients quantised here are written by jpeg_write_coefficients
-// and must give the same file as a plain encode of the picture. Every step below mirrors the
-// library's arithmetic (fixed-point colour tables, the alternating rounding bias of the
-// downsampler, the edge replication of the preprocessor, the reciprocal quantiser of its
+// Exactness matters: the coefficients quantised here are coded into the output file, which
+// must be the same as a plain encode of the picture. Every step below mirrors the
+// library's arithmetic (fixed-point colour factors (jpeg_colour.h), the alternating rounding bias
+// of the downsampler, the edge replication of the preprocessor, the reciprocal quantiser of its
 // SIMD build), and the tests compare whole files against the plain encode.
 #pragma once
 
@@ -36,6 +36,14 @@ struct TForwardTransform {
   int Height = 0;
   TDctPlane Plane[3];
 };
+
+/// libjpeg's 2x2 box downsampler: out[x] is the mean of top and bottom's columns 2x and
+/// 2x + 1, rounded with a bias that alternates 1, 2, 1, 2 along the row.
+void DownsampleRowPlain(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                        std::uint8_t* out);
+/// The same, sixteen columns at a time where SSE2 runs.
+void DownsampleRow(const std::uint8_t* top, const std::uint8_t* bottom, int outCols,
+                   std::uint8_t* out);
 
 /// Converts, subsamples and transforms `source` (alpha ignored). `source` must not be empty.
 TForwardTransform ForwardTransform(const TBitmap32& source);

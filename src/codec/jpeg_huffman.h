@@ -16,6 +16,11 @@ struct THuffmanTable {
   int Count() const;
 };
 
+/// The four tables of a file, by slot: luma DC, luma AC, chroma DC, chroma AC.
+struct TEntropyTables {
+  THuffmanTable Table[4];
+};
+
 /// How often each symbol (0..255) occurs.
 using TSymbolCounts = std::array<std::uint32_t, 256>;
 

@@ -1,9 +1,10 @@
 // One picture encoded at many qualities, as the quality search needs it: colour conversion,
 // chroma subsampling and the forward DCT are done once. Size(q) then only quantises the kept
-// coefficients and counts the file's exact length (jpeg_size_counter.h), and Encode(q) lets
-// libjpeg write those coefficients (jpeg_write_coefficients) with the Huffman tables the
-// count built, so libjpeg needs no statistics pass of its own. The result of Encode(q) is
-// byte for byte what EncodeJpeg(picture, q, codec) gives, and its length is Size(q).
+// coefficients and counts the file's exact length (jpeg_size_counter.h). An exact count
+// keeps the entropy-coded bytes it packed, so Encode(q) of the quality counted last only
+// puts the marker segments (jpeg_markers.h) around them; another quality is packed again.
+// The result of Encode(q) is byte for byte what EncodeJpeg(picture, q, codec) gives, and its
+// length is Size(q).
 #pragma once
 
 #include <cstddef>

@@ -6,15 +6,14 @@
 #include <emmintrin.h>
 #define QUILLFEN_QUANTISE_SSE2 1
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(QUILLFEN_NO_SIMD)
+#include <immintrin.h>
+#define QUILLFEN_QUANTISE_AVX2 1
+#endif
 
 namespace quillfen::jpeg {
 
-const std::uint8_t kNaturalOrder[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-TQuantiser::TQuantiser(const std::uint16_t (&quantval)[64]) {
+TQuantiser::TQuantiser(const std::uint16_t (&quantval)[64]) : FAvx2(HaveQuantiseAvx2()) {
   // libjpeg's reciprocal, correction and shift for a divisor d = 8 * table value: with
   // r = 16 + floor(log2 d), q = ((|v| + c) * floor(2^r / d)) >> r, adjusted so that the
   // result rounds to nearest; a power of two needs one bit less.
@@ -48,14 +47,6 @@ std::int16_t TQuantiser::One(std::int16_t value, int k) const {
                                          : static_cast<std::int32_t>(q));
 }
 
-void TQuantiser::Quantise(const std::int16_t* in, std::int16_t* out, int count) const {
-  alignas(16) std::int16_t zigzag[64];
-  for (int b = 0; b < count; ++b, in += 64, out += 64) {
-    QuantiseZigzag(in, zigzag);
-    for (int k = 0; k < 64; ++k) out[kNaturalOrder[k]] = zigzag[k];
-  }
-}
-
 std::uint64_t TQuantiser::QuantiseZigzagPlain(const std::int16_t* in, std::int16_t* out) const {
   std::uint64_t nonZero = 0;
   for (int k = 0; k < 64; ++k) {
@@ -86,7 +77,7 @@ inline __m128i QuantiseEight(__m128i v, const std::uint16_t* correction,
 }  // namespace
 #endif
 
-std::uint64_t TQuantiser::QuantiseZigzag(const std::int16_t* in, std::int16_t* out) const {
+std::uint64_t TQuantiser::QuantiseZigzagSse2(const std::int16_t* in, std::int16_t* out) const {
 #ifdef QUILLFEN_QUANTISE_SSE2
   const __m128i zero = _mm_setzero_si128();
   std::uint64_t isZero = 0;
@@ -105,5 +96,66 @@ std::uint64_t TQuantiser::QuantiseZigzag(const std::int16_t* in, std::int16_t* o
   return QuantiseZigzagPlain(in, out);
 #endif
 }
+
+#ifdef QUILLFEN_QUANTISE_AVX2
+
+bool HaveQuantiseAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+namespace {
+
+#define QUILLFEN_TARGET __attribute__((target("avx2")))
+
+// QuantiseEight on sixteen values.
+QUILLFEN_TARGET inline __m256i QuantiseSixteen(__m256i v, const std::uint16_t* correction,
+                                               const std::uint16_t* reciprocal,
+                                               const std::uint16_t* scale) {
+  const __m256i sign = _mm256_srai_epi16(v, 15);
+  const __m256i magnitude = _mm256_sub_epi16(_mm256_xor_si256(v, sign), sign);
+  const __m256i corrected =
+      _mm256_add_epi16(magnitude, _mm256_load_si256(reinterpret_cast<const __m256i*>(correction)));
+  const __m256i high = _mm256_mulhi_epu16(
+      corrected, _mm256_load_si256(reinterpret_cast<const __m256i*>(reciprocal)));
+  const __m256i q =
+      _mm256_mulhi_epu16(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(scale)));
+  return _mm256_sub_epi16(_mm256_xor_si256(q, sign), sign);
+}
+
+}  // namespace
+
+QUILLFEN_TARGET std::uint64_t TQuantiser::QuantiseZigzagAvx2(const std::int16_t* in,
+                                                             std::int16_t* out) const {
+  const __m256i zero = _mm256_setzero_si256();
+  std::uint64_t isZero = 0;
+  for (int k = 0; k < 64; k += 32) {
+    const __m256i a = QuantiseSixteen(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)),
+                                      FCorrection + k, FReciprocal + k, FScale + k);
+    const __m256i b =
+        QuantiseSixteen(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k + 16)),
+                        FCorrection + k + 16, FReciprocal + k + 16, FScale + k + 16);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + 16), b);
+    // The packing works within 128-bit lanes (a 0-7, b 0-7, a 8-15, b 8-15); the permute
+    // puts the 32 flags back in order.
+    const __m256i zeros = _mm256_permute4x64_epi64(
+        _mm256_packs_epi16(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero)), 0xD8);
+    isZero |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(zeros)))
+              << k;
+  }
+  return ~isZero;
+}
+
+#undef QUILLFEN_TARGET
+
+#else
+
+bool HaveQuantiseAvx2() { return false; }
+std::uint64_t TQuantiser::QuantiseZigzagAvx2(const std::int16_t* in, std::int16_t* out) const {
+  return QuantiseZigzagSse2(in, out);
+}
+
+#endif
 
 }  // namespace quillfen::jpeg

@@ -4,9 +4,11 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
+#include "codec/jpeg_markers.h"
 #include "codec/jpeg_quantiser.h"
 
 namespace quillfen::jpeg {
@@ -20,12 +22,8 @@ constexpr std::uint32_t kEob = 0x00;
 constexpr std::size_t kMostSymbols = 64;
 constexpr std::size_t kBlocksPerMcu = 6;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-
-// SOI, JFIF APP0, two DQT, SOF0, SOS and EOI, as libjpeg writes them for three components.
-constexpr std::size_t kSoi = 2, kJfif = 2 + 16, kDqt = 2 + 2 + 1 + 64;
-constexpr std::size_t kSof = 2 + 8 + 3 * 3, kSos = 2 + 6 + 2 * 3, kEoi = 2;
-// A DHT segment per table: marker, length, class and slot, 16 code counts, then the symbols.
-constexpr std::size_t kDhtHead = 2 + 2 + 1 + 16;
+// Symbols per chunk of the stream (a megabyte).
+constexpr std::size_t kChunkSymbols = std::size_t{1} << 18;
 
 // A coefficient's size category and its extra bits (for a negative value, the low bits of
 // value - 1, as the standard codes it).
@@ -34,22 +32,48 @@ struct TCategory {
   std::uint32_t Bits;
 };
 
-TCategory CategoryOf(int value) {
+constexpr TCategory CategoryOf(int value) {
   const auto magnitude = static_cast<std::uint32_t>(value < 0 ? -value : value);
   const auto size = static_cast<std::uint32_t>(std::bit_width(magnitude));
   const auto bits = static_cast<std::uint32_t>(value < 0 ? value - 1 : value);
   return {size, bits & ((std::uint32_t{1} << size) - 1)};
 }
 
-// Appends the symbols of blocks to a stream and counts them per table slot. The caller
-// makes room for kMostSymbols per block beforehand.
+// The MCUs ahead of the one being counted whose blocks are fetched into the cache early:
+// the four streams of blocks (two luma block rows, Cb, Cr) outrun the hardware's prefetch.
+constexpr int kPrefetchAhead = 2;
+
+// Asks for `blocks` consecutive blocks (128 bytes each) from `first` on.
+void Prefetch(const std::int16_t* first, int blocks) {
+  const auto* bytes = reinterpret_cast<const char*>(first);
+  for (int line = 0; line < blocks * 2; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+
+// Quantised AC values stay within +-1024 (8-bit samples: |DCT| <= 8192, divisor >= 8); the
+// table covers twice that. Each value's extra bits (low 16) and size category (next 4).
+constexpr int kAcRange = 2048;
+constexpr auto kAcCoded = [] {
+  std::array<std::uint32_t, 2 * kAcRange + 1> coded{};
+  for (int v = -kAcRange; v <= kAcRange; ++v) {
+    const TCategory c = CategoryOf(v);
+    coded[static_cast<std::size_t>(v + kAcRange)] = c.Bits | c.Size << 16;
+  }
+  return coded;
+}();
+
+// Appends the symbols of blocks to a stream and counts them. An entry's bits 16..25 are the
+// table slot and the symbol, which is also where the entry is counted in Counts (256 per
+// slot). The caller makes room for kMostSymbols per block beforehand.
 struct TSymbolWriter {
   std::uint32_t* Out;
-  TSymbolCounts* Counts;
+  std::uint32_t* Counts;
 
+  void Put(std::uint32_t entry) {
+    *Out++ = entry;
+    ++Counts[entry >> 16];
+  }
   void Put(int slot, std::uint32_t symbol, std::uint32_t bits) {
-    *Out++ = bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24;
-    ++Counts[slot][symbol];
+    Put(bits | symbol << 16 | static_cast<std::uint32_t>(slot) << 24);
   }
 
   // One quantised block in zigzag order with its non-zero positions; `lastDc` is its
@@ -58,17 +82,18 @@ struct TSymbolWriter {
     const TCategory dc = CategoryOf(q[0] - lastDc);
     lastDc = q[0];
     Put(dcSlot, dc.Size, dc.Bits);
-    const int acSlot = dcSlot + 1;
+    const auto acSlot = static_cast<std::uint32_t>(dcSlot + 1) << 24;
+    const std::uint32_t zrl = acSlot | kZrl << 16;
     int previous = 0;
     for (std::uint64_t mask = nonZero & ~std::uint64_t{1}; mask != 0; mask &= mask - 1) {
       const int k = std::countr_zero(mask);
       int run = k - previous - 1;
-      for (; run > 15; run -= 16) Put(acSlot, kZrl, 0);
-      const TCategory ac = CategoryOf(q[k]);
-      Put(acSlot, static_cast<std::uint32_t>(run) << 4 | ac.Size, ac.Bits);
+      for (; run > 15; run -= 16) Put(zrl);
+      Put(kAcCoded[static_cast<std::size_t>(q[k] + kAcRange)] | acSlot |
+          static_cast<std::uint32_t>(run) << 20);
       previous = k;
     }
-    if (previous != 63) Put(acSlot, kEob, 0);
+    if (previous != 63) Put(acSlot | kEob << 16);
   }
 
   // A padding block of a partial MCU: zero AC and its predecessor's DC, so a difference of 0.
@@ -78,49 +103,72 @@ struct TSymbolWriter {
   }
 };
 
-// Whether any byte of `word` is 0xFF, and how many are.
-int FullBytes(std::uint32_t word) {
+// Whether any byte of `word` is 0xFF.
+bool HasFullByte(std::uint32_t word) {
   const std::uint32_t inverse = ~word;
-  if (((inverse - 0x01010101u) & ~inverse & 0x80808080u) == 0) return 0;
-  int n = 0;
-  for (int i = 0; i < 32; i += 8) n += ((word >> i) & 0xFF) == 0xFF;
-  return n;
+  return ((inverse - 0x01010101u) & ~inverse & 0x80808080u) != 0;
+}
+
+// Appends the 32 bits of `word`, high byte first, each 0xFF followed by a stuffed 0x00.
+std::uint8_t* PutWord(std::uint8_t* out, std::uint32_t word) {
+  if (!HasFullByte(word)) {
+    const std::uint32_t bigEndian = __builtin_bswap32(word);
+    std::memcpy(out, &bigEndian, 4);
+    return out + 4;
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto byte = static_cast<std::uint8_t>(word >> shift);
+    *out++ = byte;
+    if (byte == 0xFF) *out++ = 0;
+  }
+  return out;
 }
 
 }  // namespace
 
-std::size_t MarkerBytes(const TEntropyTables& tables) {
-  std::size_t dht = 0;
-  for (const THuffmanTable& t : tables.Table) dht += kDhtHead + static_cast<std::size_t>(t.Count());
-  return kSoi + kJfif + 2 * kDqt + kSof + dht + kSos + kEoi;
-}
-
 TSizeCounter::TSizeCounter(const TForwardTransform& dct) : FDct(dct) {}
 
-void TSizeCounter::Reserve(std::size_t symbols) {
-  if (symbols <= FCapacity) return;
-  const std::size_t capacity = std::max(symbols, 2 * FCapacity);
-  auto grown = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
-  std::copy_n(FSymbols.get(), FUsed, grown.get());
-  FSymbols = std::move(grown);
-  FCapacity = capacity;
+TSymbolCounts TSizeCounter::SlotCounts(int slot) const {
+  TSymbolCounts counts;
+  std::copy_n(FCounts + slot * 256, 256, counts.begin());
+  return counts;
+}
+
+std::uint32_t* TSizeCounter::RoomFor(std::size_t symbols) {
+  if (FChunks.empty()) FChunks.emplace_back();
+  for (;;) {
+    TChunk& chunk = FChunks[FCurrent];
+    if (chunk.Capacity - chunk.Used >= symbols) return chunk.Data.get() + chunk.Used;
+    if (chunk.Used == 0) {
+      chunk.Capacity = std::max(symbols, kChunkSymbols);
+      chunk.Data = std::make_unique_for_overwrite<std::uint32_t[]>(chunk.Capacity);
+      continue;
+    }
+    if (++FCurrent == FChunks.size()) FChunks.emplace_back();
+    FChunks[FCurrent].Used = 0;
+  }
+}
+
+void TSizeCounter::Written(const std::uint32_t* end) {
+  TChunk& chunk = FChunks[FCurrent];
+  chunk.Used = static_cast<std::size_t>(end - chunk.Data.get());
 }
 
 std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
-  std::size_t markers = kSoi + kJfif + 2 * kDqt + kSof + kSos + kEoi;
+  // The markers with empty tables, then the symbols each table must code at least.
+  std::size_t markers = MarkerBytes(TEntropyTables{});
   double entropy = 0;
   for (int s = 0; s < 4; ++s) {
     std::uint64_t total = 0;
     int distinct = 0;
     double sumNLogN = 0;
-    for (const std::uint32_t n : FCounts[s]) {
+    for (const std::uint32_t n : SlotCounts(s)) {
       if (n == 0) continue;
       ++distinct;
       total += n;
       sumNLogN += n * std::log2(static_cast<double>(n));
     }
-    // The file's table codes at least the symbols seen so far.
-    markers += kDhtHead + static_cast<std::size_t>(fixed ? fixed->Table[s].Count() : distinct);
+    markers += static_cast<std::size_t>(fixed ? fixed->Table[s].Count() : distinct);
     if (total != 0)
       entropy += static_cast<double>(total) * std::log2(static_cast<double>(total)) - sumNLogN;
   }
@@ -131,7 +179,7 @@ std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
     // Extra bits exactly, codes by their entropy, less a margin for the logarithms' rounding.
     for (int s = 0; s < 4; ++s)
       for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
-        bits += std::uint64_t{FCounts[s][symbol]} * (symbol & 15);
+        bits += std::uint64_t{FCounts[s * 256 + symbol]} * (symbol & 15);
     const double safe = entropy * (1 - 1e-9) - 64;
     if (safe > 0) bits += static_cast<std::uint64_t>(safe);
   }
@@ -143,20 +191,28 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
                                                        const TEntropyTables* fixed,
                                                        std::size_t limit) {
   const TQuantiser lumaQ(luma), chromaQ(chroma);
-  FUsed = 0;
-  for (TSymbolCounts& c : FCounts) c.fill(0);
+  FCurrent = 0;
+  for (TChunk& chunk : FChunks) chunk.Used = 0;
+  std::fill(std::begin(FCounts), std::end(FCounts), 0u);
   const TDctPlane& y = FDct.Plane[0];
   const TDctPlane& cb = FDct.Plane[1];
   const TDctPlane& cr = FDct.Plane[2];
-  alignas(16) std::int16_t q[64];
+  alignas(32) std::int16_t q[64];
   int lastDc[3] = {0, 0, 0};
   // A sixteenth of the picture between two looks at the bound.
   const int checkEvery = std::max(1, cb.BlocksHigh / 16);
   // One MCU: 2x2 luma blocks (those past the picture's blocks are padding), one Cb, one Cr.
   for (int row = 0; row < cb.BlocksHigh; ++row) {
-    Reserve(FUsed + static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols);
-    TSymbolWriter writer{FSymbols.get() + FUsed, FCounts};
+    TSymbolWriter writer{
+        RoomFor(static_cast<std::size_t>(cb.BlocksWide) * kBlocksPerMcu * kMostSymbols), FCounts};
     for (int col = 0; col < cb.BlocksWide; ++col) {
+      if (col + kPrefetchAhead < cb.BlocksWide) {
+        const int ahead = col + kPrefetchAhead;
+        for (int r = 2 * row; r < std::min(2 * row + 2, y.BlocksHigh); ++r)
+          Prefetch(y.Block(r, std::min(2 * ahead, y.BlocksWide - 1)), 2);
+        Prefetch(cb.Block(row, ahead), 2);
+        Prefetch(cr.Block(row, ahead), 2);
+      }
       for (int r = 2 * row; r < 2 * row + 2; ++r)
         for (int c = 2 * col; c < 2 * col + 2; ++c) {
           if (r >= y.BlocksHigh || c >= y.BlocksWide) {
@@ -168,7 +224,7 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
       writer.Block(q, chromaQ.QuantiseZigzag(cb.Block(row, col), q), lastDc[1], kChromaDc);
       writer.Block(q, chromaQ.QuantiseZigzag(cr.Block(row, col), q), lastDc[2], kChromaDc);
     }
-    FUsed = static_cast<std::size_t>(writer.Out - FSymbols.get());
+    Written(writer.Out);
     if (limit != kNoLimit && (row + 1) % checkEvery == 0 && row + 1 < cb.BlocksHigh) {
       if (const std::size_t bound = PartialBound(fixed); bound > limit) return bound;
     }
@@ -176,7 +232,7 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
   return std::nullopt;
 }
 
-std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
+std::size_t TSizeCounter::PackEntropy(const TEntropyTables& tables, std::uint8_t* out) const {
   // Per slot and symbol (the entry's bits 16..25): the code shifted over the extra bits that
   // follow it, and below it, in 8 bits, the length of both.
   std::array<std::uint64_t, 4 * 256> coded{};
@@ -193,24 +249,29 @@ std::size_t TSizeCounter::EntropyBytes(const TEntropyTables& tables) const {
   // chain from one symbol to the next short: a subtraction and an OR.
   std::uint64_t buffer = 0;
   int free = 64;
-  std::size_t bytes = 0;
-  const std::uint32_t* end = FSymbols.get() + FUsed;
-  for (const std::uint32_t* e = FSymbols.get(); e != end; ++e) {
-    const std::uint64_t c = coded[*e >> 16];
-    free -= static_cast<int>(c & 0xFF);
-    buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
-    if (free <= 32) {
-      bytes += 4 + static_cast<std::size_t>(FullBytes(static_cast<std::uint32_t>(buffer >> 32)));
-      buffer <<= 32;
-      free += 32;
+  std::uint8_t* const first = out;
+  for (std::size_t n = 0; n < FChunks.size() && n <= FCurrent; ++n) {
+    const std::uint32_t* end = FChunks[n].Data.get() + FChunks[n].Used;
+    for (const std::uint32_t* e = FChunks[n].Data.get(); e != end; ++e) {
+      const std::uint64_t c = coded[*e >> 16];
+      free -= static_cast<int>(c & 0xFF);
+      buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
+      if (free <= 32) {
+        out = PutWord(out, static_cast<std::uint32_t>(buffer >> 32));
+        buffer <<= 32;
+        free += 32;
+      }
     }
   }
   // The last byte is filled with 1 bits.
   free -= 7;
   buffer |= std::uint64_t{0x7F} << free;
-  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8)
-    bytes += (buffer >> 56) == 0xFF ? 2 : 1;
-  return bytes;
+  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8) {
+    const auto byte = static_cast<std::uint8_t>(buffer >> 56);
+    *out++ = byte;
+    if (byte == 0xFF) *out++ = 0;
+  }
+  return static_cast<std::size_t>(out - first);
 }
 
 std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
@@ -218,24 +279,32 @@ std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {
   for (int s = 0; s < 4; ++s) {
     const THuffmanCodes codes = CodesOf(tables.Table[s]);
     for (std::uint32_t symbol = 0; symbol < 256; ++symbol)
-      bits += std::uint64_t{FCounts[s][symbol]} * (codes.Length[symbol] + (symbol & 15));
+      bits += std::uint64_t{FCounts[s * 256 + symbol]} * (codes.Length[symbol] + (symbol & 15));
   }
   return bits;
 }
 
 TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint16_t (&chroma)[64],
-                               const TEntropyTables* fixed, TEntropyTables& used,
-                               std::size_t limit) {
+                               const TEntropyTables* fixed, TEntropyTables& used, std::size_t limit,
+                               TPackedBytes& entropy) {
   if (const auto bound = GatherSymbols(luma, chroma, fixed, limit)) return {*bound, false};
+  TEntropyTables tables;
   if (fixed) {
-    used = *fixed;
+    tables = *fixed;
   } else {
-    for (int s = 0; s < 4; ++s) used.Table[s] = OptimalTable(FCounts[s]);
+    for (int s = 0; s < 4; ++s) tables.Table[s] = OptimalTable(SlotCounts(s));
   }
   // Without the stuffed bytes, the data fill at least this many bytes (the last one padded).
-  const std::size_t unstuffed = MarkerBytes(used) + (EntropyBits(used) + 7) / 8;
-  if (unstuffed > limit) return {unstuffed, false};
-  return {MarkerBytes(used) + EntropyBytes(used), true};
+  const std::size_t unstuffed = (EntropyBits(tables) + 7) / 8;
+  if (MarkerBytes(tables) + unstuffed > limit) return {MarkerBytes(tables) + unstuffed, false};
+  used = tables;
+  // Stuffing at most doubles the bytes; the packer writes whole words.
+  if (const std::size_t room = 2 * unstuffed + 16; entropy.Capacity < room) {
+    entropy.Data = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+    entropy.Capacity = room;
+  }
+  entropy.Size = PackEntropy(used, entropy.Data.get());
+  return {MarkerBytes(used) + entropy.Size, true};
 }
 
 }  // namespace quillfen::jpeg

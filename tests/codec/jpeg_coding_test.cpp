@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <vector>
 
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
 
+#include "codec/jpeg_colour.h"
 #include "codec/jpeg_dct.h"
+#include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
 #include "codec/jpeg_quantiser.h"
 
@@ -43,9 +47,9 @@ TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
   // Blocks of noise, flat extremes, a checkerboard and steps: the largest coefficients of
   // both signs and every rounding of the two passes.
   for (int block = 0; block < 400; ++block) {
-    std::uint8_t samples[8][12];
+    std::uint8_t samples[8][20];
     for (int r = 0; r < 8; ++r)
-      for (int c = 0; c < 12; ++c) {
+      for (int c = 0; c < 20; ++c) {
         const int kind = block % 5;
         samples[r][c] = static_cast<std::uint8_t>(kind == 0   ? random()
                                                   : kind == 1 ? (block & 8 ? 255 : 0)
@@ -56,14 +60,80 @@ TEST(ForwardDct, FastPathAgreesWithThePlainLoop) {
     const std::uint8_t* rows[8];
     for (int r = 0; r < 8; ++r) rows[r] = samples[r];
     const int col = block % 5;
-    std::int16_t plain[64], fast[64];
+    std::int16_t plain[128], fast[64], pair[128];
     ForwardDctPlain(rows, col, plain);
+    ForwardDctPlain(rows, col + 8, plain + 64);
     ForwardDctAvx2(rows, col, fast);
+    ForwardDctPairAvx2(rows, col, pair);
     for (int k = 0; k < 64; ++k) ASSERT_EQ(fast[k], plain[k]) << "block " << block << " at " << k;
+    for (int k = 0; k < 128; ++k) ASSERT_EQ(pair[k], plain[k]) << "pair " << block << " at " << k;
   }
 }
 
-TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
+// The largest coefficient each frequency can have, of both signs: samples 255 where its
+// cosine pattern is positive and 0 elsewhere, or the other way round. These push the 16-bit
+// sums between the passes of the fast path to their ends.
+TEST(ForwardDct, FastPathKeepsTheLargestCoefficientsOfEveryFrequency) {
+  if (!HaveDctAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  const double pi = std::acos(-1.0);
+  for (int u = 0; u < 8; ++u)
+    for (int v = 0; v < 8; ++v)
+      for (const bool negative : {false, true}) {
+        std::uint8_t samples[8][16];
+        for (int r = 0; r < 8; ++r)
+          for (int c = 0; c < 16; ++c) {
+            const double wave =
+                std::cos((2 * (c % 8) + 1) * u * pi / 16) * std::cos((2 * r + 1) * v * pi / 16);
+            samples[r][c] = (wave >= 0) != negative ? 255 : 0;
+          }
+        const std::uint8_t* rows[8];
+        for (int r = 0; r < 8; ++r) rows[r] = samples[r];
+        std::int16_t plain[64], pair[128];
+        ForwardDctPlain(rows, 0, plain);
+        ForwardDctPairAvx2(rows, 0, pair);
+        for (int k = 0; k < 128; ++k)
+          ASSERT_EQ(pair[k], plain[k % 64]) << "frequency " << u << "," << v << " at " << k;
+      }
+}
+
+TEST(ColourConversion, FastPathsAgreeWithThePlainLoop) {
+  std::mt19937 random(5);
+  const TColor32 extremes[] = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00,
+                               0xFF0000FF, 0x00FFFF00, 0x7F00FFFF, 0xFFFF00FF};
+  for (const int width : {1, 7, 8, 15, 16, 17, 31, 33, 1000}) {
+    std::vector<TColor32> row(static_cast<std::size_t>(width));
+    for (int trial = 0; trial < 3; ++trial) {
+      for (int x = 0; x < width; ++x)
+        row[x] = trial == 0 ? extremes[x % 8] : trial == 1 ? 0xFF808080u + (x % 3) : random();
+      const auto n = static_cast<std::size_t>(width);
+      std::vector<std::uint8_t> plain(3 * n), sse2(3 * n), fast(3 * n);
+      ConvertToYccPlain(row.data(), width, &plain[0], &plain[n], &plain[2 * n]);
+      ConvertToYccSse2(row.data(), width, &sse2[0], &sse2[n], &sse2[2 * n]);
+      ConvertToYcc(row.data(), width, &fast[0], &fast[n], &fast[2 * n]);
+      EXPECT_EQ(sse2, plain) << width << " pixels, trial " << trial;
+      EXPECT_EQ(fast, plain) << width << " pixels, trial " << trial;
+    }
+  }
+}
+
+TEST(Downsample, FastPathAgreesWithThePlainLoop) {
+  std::mt19937 random(11);
+  for (const int cols : {1, 7, 8, 15, 16, 17, 33, 800}) {
+    std::vector<std::uint8_t> top(2 * cols), bottom(2 * cols), plain(cols), fast(cols);
+    for (int trial = 0; trial < 4; ++trial) {
+      // Extremes (where the bias decides the rounding) and anything at all.
+      for (std::size_t i = 0; i < top.size(); ++i) {
+        top[i] = static_cast<std::uint8_t>(trial == 0 ? 255 : trial == 1 ? i % 2 : random());
+        bottom[i] = static_cast<std::uint8_t>(trial == 0 ? 254 : trial == 1 ? 0 : random());
+      }
+      DownsampleRowPlain(top.data(), bottom.data(), cols, plain.data());
+      DownsampleRow(top.data(), bottom.data(), cols, fast.data());
+      EXPECT_EQ(fast, plain) << cols << " columns, trial " << trial;
+    }
+  }
+}
+
+TEST(Quantiser, FastPathsAgreeWithThePlainLoopAtEveryQuality) {
   TLibjpeg lib;
   std::mt19937 random(7);
   std::uniform_int_distribution<int> any(-8192, 8192);
@@ -72,7 +142,7 @@ TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
     for (int t = 0; t < 2; ++t) {
       const TQuantiser quantiser(lib.Info.quant_tbl_ptrs[t]->quantval);
       for (int block = 0; block < 40; ++block) {
-        alignas(16) std::int16_t in[64], fast[64], plain[64], natural[64];
+        alignas(32) std::int16_t in[64], sse2[64], avx2[64], plain[64];
         for (int k = 0; k < 64; ++k) {
           const int divisor = 8 * lib.Info.quant_tbl_ptrs[t]->quantval[kNaturalOrder[k]];
           // Extremes, values at and beside the rounding points, and anything at all.
@@ -82,11 +152,18 @@ TEST(Quantiser, FastPathAgreesWithThePlainLoopAtEveryQuality) {
                                             : m == 2 ? -(divisor * (k % 5) + divisor / 2)
                                                      : any(random));
         }
-        EXPECT_EQ(quantiser.QuantiseZigzag(in, fast), quantiser.QuantiseZigzagPlain(in, plain));
-        quantiser.Quantise(in, natural, 1);
+        const std::uint64_t nonZero = quantiser.QuantiseZigzagPlain(in, plain);
+        EXPECT_EQ(quantiser.QuantiseZigzagSse2(in, sse2), nonZero);
+        const bool avx2Run = HaveQuantiseAvx2();
+        if (avx2Run) {
+          EXPECT_EQ(quantiser.QuantiseZigzagAvx2(in, avx2), nonZero);
+        } else {
+          std::copy_n(plain, 64, avx2);
+        }
         for (int k = 0; k < 64; ++k) {
-          ASSERT_EQ(fast[k], plain[k]) << "quality " << quality << " position " << k;
-          ASSERT_EQ(natural[kNaturalOrder[k]], plain[k]);
+          ASSERT_EQ(sse2[k], plain[k]) << "quality " << quality << " position " << k;
+          ASSERT_EQ(avx2[k], plain[k]) << "quality " << quality << " position " << k;
+          ASSERT_EQ(nonZero >> k & 1, plain[k] != 0 ? 1u : 0u);
         }
       }
     }

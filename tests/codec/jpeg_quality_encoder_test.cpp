@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "base/error.h"
@@ -93,6 +94,35 @@ TEST(QualityEncoder, SizeWithinALimitIsExactOrABoundAboveIt) {
     EXPECT_GT(fresh.SizeWithin(80, real / 2), real / 2);
     EXPECT_TRUE(fresh.Encode(80) == EncodeJpeg(picture, 80, codec));
     EXPECT_EQ(fresh.Size(80), real);
+  }
+}
+
+// The search's last steps: a quality within the limit, the next one just above it (its
+// bytes packed to learn that), then the file of the first one, which must not be the other's;
+// and the step back from 100 when that fits.
+TEST(QualityEncoder, FileOfTheLastQualityWithinTheLimitAfterALargerOneWasCounted) {
+  if (!test::HaveTestData()) GTEST_SKIP() << "no shared test data";
+  const TBitmap32 picture = FittedPhoto(test::TestData("photos/mei_Kodak_Z1012_IS.jpg"));
+  for (const TJpegCodec codec : kCodecs) {
+    for (const int q : {20, 70, 98}) {
+      const TJpegBytes within = EncodeJpeg(picture, q, codec);
+      const TJpegBytes above = EncodeJpeg(picture, q + 1, codec);
+      ASSERT_GT(above.size(), within.size());
+      TJpegQualityEncoder encoder(picture, codec);
+      // Just below the larger file: only its stuffed bytes tell that it is too big.
+      const std::size_t limit = above.size() - 1;
+      EXPECT_EQ(encoder.SizeWithin(q, limit), within.size()) << q;
+      EXPECT_GT(encoder.SizeWithin(q + 1, limit), limit) << q;
+      EXPECT_TRUE(encoder.Encode(q) == within) << q;
+      EXPECT_TRUE(encoder.Encode(q + 1) == above) << q;
+      EXPECT_TRUE(encoder.Encode(q) == within) << q;
+    }
+    // When 100 fits too, the result is 99, counted before it.
+    TJpegQualityEncoder encoder(picture, codec);
+    const std::size_t noLimit = std::numeric_limits<std::size_t>::max() / 2;
+    for (const int q : {97, 98, 99, 100}) encoder.SizeWithin(q, noLimit);
+    EXPECT_TRUE(encoder.Encode(99) == EncodeJpeg(picture, 99, codec));
+    EXPECT_TRUE(encoder.Encode(98) == EncodeJpeg(picture, 98, codec));
   }
 }
 
