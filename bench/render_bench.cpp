@@ -1,6 +1,7 @@
 // Renders every photo of a folder with resize 1600x1600 and a 300 KB limit and reports the
 // time of each stage, side by side with djpeg decoding the same files (the floor no render
-// can beat) and ImageMagick doing the same job. The quality search is also run the plain way
+// can beat) and ImageMagick doing the same job, on its default threads and on one thread as
+// the render runs. The quality search is also run the plain way
 // (a full libjpeg encode per step) on the same picture, and one plain encode at the found
 // quality is timed, so that the search's cost reads as encode-equivalents.
 // Usage: render_bench [FOLDER] [REPEATS]
@@ -49,6 +50,7 @@ double TimeCommand(const std::string& command) {
 
 struct Totals {
   double decode = 0, resample = 0, search = 0, write = 0, render = 0, djpeg = 0, magick = 0;
+  double magickOne = 0;  // ImageMagick held to one thread
   double plainSearch = 0, oneEncode = 0;
   double decodeBack = 0;  // the preview's decode of its JPEG, which a batch render skips
   // The search once more, split: the transform, the counts of its steps, the file's write.
@@ -316,6 +318,9 @@ int main(int argc, char** argv) {
       const double magick =
           TimeCommand("convert " + Quote(file) + " -resize 1600x1600 -define jpeg:extent=300kb " +
                       Quote(out.File("m-" + name)));
+      t.magickOne += TimeCommand("MAGICK_THREAD_LIMIT=1 convert " + Quote(file) +
+                                 " -resize 1600x1600 -define jpeg:extent=300kb " +
+                                 Quote(out.File("m1-" + name)));
       std::printf(
           "%-32.32s %7.3f %7.3f %7.3f %5d %5d %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f  q=%d "
           "%zu B\n",
@@ -338,7 +343,12 @@ int main(int argc, char** argv) {
               t.render, t.djpeg, t.magick, t.plainSearch, t.oneEncode);
   std::printf("\nW1: render / djpeg decode        = %.2f  (goal: at most 2.0)\n",
               t.render / t.djpeg);
-  std::printf("W1: ImageMagick job / render     = %.2f  (goal: at least 6)\n", t.magick / t.render);
+  std::printf(
+      "W1: ImageMagick job / render     = %.2f  (goal: at least 6; ImageMagick on its "
+      "default threads)\n",
+      t.magick / t.render);
+  std::printf("W1: ImageMagick on one thread / render = %.2f  (both on one thread)\n",
+              t.magickOne / t.render);
   const double renders = static_cast<double>(files.size()) * repeats;
   std::printf(
       "search: %d steps (%.1f per photo) cost %.2f encode-equivalents per photo; the plain "

@@ -17,7 +17,7 @@ namespace quillfen::page_blocks {
 
 constexpr std::size_t kPageBytes = std::size_t{2} << 20;
 /// At most this many blocks and bytes are kept; the oldest go first.
-constexpr std::size_t kMaxKeptBlocks = 6;
+constexpr std::size_t kMaxKeptBlocks = 8;
 constexpr std::size_t kMaxKeptBytes = std::size_t{384} << 20;
 
 struct TBlock {
