@@ -7,6 +7,7 @@
 #include "effects/frame_margins.h"
 #include "effects/frame_settings.h"
 #include "settings/ini_file.h"
+#include "support/layer_checks.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -337,17 +338,6 @@ TEST_F(FrameLayersTest, ContentHoldsEveryPixelTheLayersDraw) {
       View.Bitmap.SetPixel(
           x, y, Color32(static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 6), 9));
   Settings.Blur = true;
-  const auto outsideContent = [](const TBitmapLayer& layer) {
-    int outside = 0;
-    for (int y = 0; y < layer.Bitmap.Height(); ++y)
-      for (int x = 0; x < layer.Bitmap.Width(); ++x) {
-        bool in = false;
-        for (const TRect& r : layer.Content)
-          in |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-        outside += !in && layer.Bitmap.Pixel(x, y) != 0;
-      }
-    return outside;
-  };
   struct Case {
     double big, small, distance;
     bool bigFrame;
@@ -369,7 +359,7 @@ TEST_F(FrameLayersTest, ContentHoldsEveryPixelTheLayersDraw) {
     EXPECT_TRUE(layers.FrameLayer->Bitmap.SamePixels(expected.FrameLayer->Bitmap)) << c.big;
     for (const TBitmapLayer* layer : {layers.BlurLayer, layers.FrameLayer}) {
       EXPECT_FALSE(layer->Content.empty());
-      EXPECT_EQ(outsideContent(*layer), 0) << c.big << " " << c.distance;
+      EXPECT_EQ(test::PixelsOutsideContent(*layer), 0) << c.big << " " << c.distance;
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "image/blend.h"
 #include "image/draw.h"
+#include "support/layer_checks.h"
 
 namespace quillfen {
 namespace {
@@ -120,19 +121,7 @@ TEST(MergeLayers, StretchesALayerToItsRoundedLocationAndSkipsOddLocations) {
   EXPECT_EQ(MergeLayers(view).Pixel(5, 1), Color32(255, 0, 0));
 }
 
-// Pixels of a layer's image outside its Content that are not $00000000 (all of them count
-// when Content is empty, which means "anywhere").
-int PixelsOutsideContent(const TBitmapLayer& layer) {
-  int outside = 0;
-  for (int y = 0; y < layer.Bitmap.Height(); ++y)
-    for (int x = 0; x < layer.Bitmap.Width(); ++x) {
-      bool in = false;
-      for (const TRect& r : layer.Content)
-        in |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-      outside += !in && layer.Bitmap.Pixel(x, y) != 0;
-    }
-  return outside;
-}
+using test::PixelsOutsideContent;
 
 // Drawing only the Content rectangles must give the whole layer's pixels: rectangles that
 // overlap (a pixel blended twice would show), touch, reach past the image or are empty; a
