@@ -15,7 +15,8 @@ share=$(( total / ${#targets[@]} )); [ "$share" -ge 5 ] || share=5
 for t in "${targets[@]}"; do
   name=$(basename "$t")
   seeds=()
-  while read -r d; do [ -n "$d" ] && seeds+=("$d"); done < <(bash fuzz/seeds.sh "$name")
+  # A clone without ../shared/testdata fuzzes from the seeds it has (or none).
+  while read -r d; do if [ -d "$d" ]; then seeds+=("$d"); fi; done < <(bash fuzz/seeds.sh "$name")
   work=$(mktemp -d)
   seconds=$share
   # The EXIF reader meets the most untrusted bytes of all: it gets a full minute.
