@@ -59,6 +59,23 @@ TEST_F(FrameOptionsTest, BurstOfSliderMovesRedrawsOnceHalfASecondAfterTheLast) {
   EXPECT_NE(program.Window().View()->Image(), before) << "the opaque band shows at once";
 }
 
+TEST_F(FrameOptionsTest, QuickRedrawShowsWhatAFreshRenderShows) {
+  // The quick redraw repaints the frame over the kept picture, reusing the layers of the
+  // same size; the band it clears and redraws must leave exactly what a new render shows.
+  ASSERT_TRUE(program.ShowPicture(TestData("exif/kodak-dc210.jpg")));
+  const QImage before = program.Window().View()->Image();
+  TFrameSettings frame = program.Window().Settings().Recipe.Frame;
+  frame.TransValue = 255;
+  frame.BigColor = 0xFF2080C0u;
+  program.Window().Decorations()->RedrawFrame(frame);
+  const QImage redrawn = program.Window().View()->Image();
+  EXPECT_NE(redrawn, before);
+  program.Window().Settings().Recipe.Frame = frame;
+  program.Window().RefreshPreview();
+  ASSERT_TRUE(WaitForPreview(program.Window()));
+  EXPECT_EQ(program.Window().View()->Image(), redrawn);
+}
+
 TEST_F(FrameOptionsTest, CancelledColourDialogChangesNothingAndPickingSmallLeavesBig) {
   auto* big = Child<ColorSwatch>(window, "imgBigColor");
   auto* small = Child<ColorSwatch>(window, "imgSmallColor");

@@ -15,6 +15,7 @@ void CopyPixels(const TBitmapLayer& from, T& to) {
   to.Bitmap = from.Bitmap;
   to.Location = from.Location;
   to.Scaled = from.Scaled;
+  to.Content = from.Content;  // merging and a redraw of the same size then touch only that
 }
 
 }  // namespace
