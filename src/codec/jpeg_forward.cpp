@@ -23,6 +23,17 @@ void ConvertRow(const TColor32* row, int width, int padded, std::uint8_t* y, std
   std::fill(cr + width, cr + padded, cr[width - 1]);
 }
 
+// The picture's rows are read once, straight from memory (a freshly resampled canvas is far
+// larger than the caches); asking for the row kRowsAhead below the one being converted
+// keeps its reads from waiting on memory one cache line at a time.
+constexpr int kRowsAhead = 3;
+
+void PrefetchRow(const TColor32* row, int width) {
+  const auto* bytes = reinterpret_cast<const char*>(row);
+  const std::size_t size = static_cast<std::size_t>(width) * sizeof(TColor32);
+  for (std::size_t at = 0; at < size; at += 64) __builtin_prefetch(bytes + at);
+}
+
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
   std::int16_t* out = plane.Coef.get() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
   ForwardDctRow(rows, plane.BlocksWide, out);
@@ -97,6 +108,7 @@ TForwardTransform ForwardTransform(const TBitmap32& source) {
     // Rows past the bottom repeat the last row of the picture.
     for (int i = 0; i < 16; ++i) {
       const int row = std::min(16 * m + i, h - 1);
+      PrefetchRow(source.ScanLine(std::min(row + kRowsAhead, h - 1)), w);
       const std::size_t at = static_cast<std::size_t>(i) * padded;
       ConvertRow(source.ScanLine(row), w, padded, &y[at], &cb[at], &cr[at]);
       yRows[i] = &y[at];

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "codec/jpeg_entropy_packer.h"
 #include "codec/jpeg_markers.h"
 #include "codec/jpeg_quantiser.h"
 
@@ -102,27 +103,6 @@ struct TSymbolWriter {
     Put(kLumaAc, kEob, 0);
   }
 };
-
-// Whether any byte of `word` is 0xFF.
-bool HasFullByte(std::uint32_t word) {
-  const std::uint32_t inverse = ~word;
-  return ((inverse - 0x01010101u) & ~inverse & 0x80808080u) != 0;
-}
-
-// Appends the 32 bits of `word`, high byte first, each 0xFF followed by a stuffed 0x00.
-std::uint8_t* PutWord(std::uint8_t* out, std::uint32_t word) {
-  if (!HasFullByte(word)) {
-    const std::uint32_t bigEndian = __builtin_bswap32(word);
-    std::memcpy(out, &bigEndian, 4);
-    return out + 4;
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const auto byte = static_cast<std::uint8_t>(word >> shift);
-    *out++ = byte;
-    if (byte == 0xFF) *out++ = 0;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -233,45 +213,11 @@ std::optional<std::size_t> TSizeCounter::GatherSymbols(const std::uint16_t (&lum
 }
 
 std::size_t TSizeCounter::PackEntropy(const TEntropyTables& tables, std::uint8_t* out) const {
-  // Per slot and symbol (the entry's bits 16..25): the code shifted over the extra bits that
-  // follow it, and below it, in 8 bits, the length of both.
-  std::array<std::uint64_t, 4 * 256> coded{};
-  for (int s = 0; s < 4; ++s) {
-    const THuffmanCodes codes = CodesOf(tables.Table[s]);
-    for (std::uint32_t symbol = 0; symbol < 256; ++symbol) {
-      const std::uint32_t extra = symbol & 15;
-      coded[static_cast<std::size_t>(s) * 256 + symbol] =
-          (std::uint64_t{codes.Code[symbol]} << extra) << 8 | (codes.Length[symbol] + extra);
-    }
-  }
-  // Bits fill a 64-bit buffer from the top; whenever 32 or more are held, the top 32 leave
-  // as a word (at most 31 bits wait, plus 27 of one symbol). Filling from the top keeps the
-  // chain from one symbol to the next short: a subtraction and an OR.
-  std::uint64_t buffer = 0;
-  int free = 64;
-  std::uint8_t* const first = out;
-  for (std::size_t n = 0; n < FChunks.size() && n <= FCurrent; ++n) {
-    const std::uint32_t* end = FChunks[n].Data.get() + FChunks[n].Used;
-    for (const std::uint32_t* e = FChunks[n].Data.get(); e != end; ++e) {
-      const std::uint64_t c = coded[*e >> 16];
-      free -= static_cast<int>(c & 0xFF);
-      buffer |= (c >> 8 | (*e & 0xFFFF)) << free;
-      if (free <= 32) {
-        out = PutWord(out, static_cast<std::uint32_t>(buffer >> 32));
-        buffer <<= 32;
-        free += 32;
-      }
-    }
-  }
-  // The last byte is filled with 1 bits.
-  free -= 7;
-  buffer |= std::uint64_t{0x7F} << free;
-  for (int held = 64 - free; held >= 8; held -= 8, buffer <<= 8) {
-    const auto byte = static_cast<std::uint8_t>(buffer >> 56);
-    *out++ = byte;
-    if (byte == 0xFF) *out++ = 0;
-  }
-  return static_cast<std::size_t>(out - first);
+  const TSymbolCodes codes = SymbolCodesOf(tables);
+  TEntropyPacker packer(codes, out);
+  for (std::size_t n = 0; n < FChunks.size() && n <= FCurrent; ++n)
+    packer.Put(FChunks[n].Data.get(), FChunks[n].Data.get() + FChunks[n].Used);
+  return static_cast<std::size_t>(packer.Finish() - out);
 }
 
 std::uint64_t TSizeCounter::EntropyBits(const TEntropyTables& tables) const {

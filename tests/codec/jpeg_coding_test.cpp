@@ -1,7 +1,7 @@
-// The pieces the size count is built from: the DCT's and the quantiser's fast paths against
-// their plain loops (the quantiser on libjpeg's tables at every quality), and the optimal
-// Huffman tables against libjpeg's own builder, including counts that need the 16-bit
-// length limit.
+// The pieces the size count is built from: the DCT's, the quantiser's and the entropy
+// packer's fast paths against their plain loops (the quantiser on libjpeg's tables at every
+// quality), and the optimal Huffman tables against libjpeg's own builder, including counts
+// that need the 16-bit length limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 
 #include "codec/jpeg_colour.h"
 #include "codec/jpeg_dct.h"
+#include "codec/jpeg_entropy_packer.h"
 #include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
 #include "codec/jpeg_quantiser.h"
@@ -228,6 +229,80 @@ TEST(HuffmanTable, CodesOfTheStandardLuminanceDcTable) {
   EXPECT_EQ(codes.Length[11], 9);
   EXPECT_EQ(codes.Code[11], 0b111111110);
   EXPECT_EQ(codes.Length[12], 0);
+}
+
+// libjpeg's standard tables in the size counter's slots: luma DC, luma AC, chroma DC, AC.
+TEntropyTables StandardTables() {
+  TLibjpeg lib;
+  TEntropyTables tables;
+  const JHUFF_TBL* from[4] = {lib.Info.dc_huff_tbl_ptrs[0], lib.Info.ac_huff_tbl_ptrs[0],
+                              lib.Info.dc_huff_tbl_ptrs[1], lib.Info.ac_huff_tbl_ptrs[1]};
+  for (int s = 0; s < 4; ++s) {
+    std::copy(std::begin(from[s]->bits), std::end(from[s]->bits), tables.Table[s].Bits.begin());
+    std::copy(std::begin(from[s]->huffval), std::end(from[s]->huffval),
+              tables.Table[s].Values.begin());
+  }
+  return tables;
+}
+
+std::uint32_t Entry(std::uint32_t slot, std::uint32_t symbol, std::uint32_t bits) {
+  return slot << 24 | symbol << 16 | bits;
+}
+
+// `entries` packed in ranges of the given lengths (the size counter packs chunk by chunk).
+std::vector<std::uint8_t> Packed(const std::vector<std::uint32_t>& entries, bool plain,
+                                 const std::vector<std::size_t>& ranges) {
+  const TSymbolCodes codes = SymbolCodesOf(StandardTables());
+  std::vector<std::uint8_t> out(8 * entries.size() + 16);
+  TEntropyPacker packer(codes, out.data());
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < entries.size(); ++n) {
+    const std::size_t length = std::min(ranges[n % ranges.size()], entries.size() - at);
+    const std::uint32_t* first = entries.data() + at;
+    plain ? packer.PutPlain(first, first + length) : packer.Put(first, first + length);
+    at += length;
+  }
+  out.resize(static_cast<std::size_t>(packer.Finish() - out.data()));
+  return out;
+}
+
+TEST(EntropyPacker, StuffsAfterFullBytesAndFillsTheLastByteWithOnes) {
+  // DC category 11 (code 111111110) and eleven 1 bits: 11111111 01111111 1111 then 1111.
+  const std::vector<std::uint32_t> entries = {Entry(0, 11, 0x7FF)};
+  const std::vector<std::uint8_t> expected = {0xFF, 0x00, 0x7F, 0xFF, 0x00};
+  EXPECT_EQ(Packed(entries, true, {1}), expected);
+  EXPECT_EQ(Packed(entries, false, {1}), expected);
+  EXPECT_TRUE(Packed({}, false, {1}).empty());
+}
+
+TEST(EntropyPacker, FastPathAgreesWithThePlainLoop) {
+  std::mt19937 random(7);
+  // Random symbols with random extra bits, and with all extra bits 1, which makes many 0xFF
+  // bytes, some of them in a row.
+  for (const bool ones : {false, true}) {
+    std::vector<std::uint32_t> entries;
+    for (int n = 0; n < 20000; ++n) {
+      const std::uint32_t slot = random() % 4;
+      std::uint32_t symbol = 0, size = 0;
+      if (slot % 2 == 0) {
+        size = symbol = random() % 12;
+      } else if (const std::uint32_t pick = random() % 20; pick < 2) {
+        symbol = pick == 0 ? 0x00 : 0xF0;  // EOB or ZRL
+      } else {
+        size = 1 + random() % 10;
+        symbol = (random() % 16) << 4 | size;
+      }
+      const std::uint32_t mask = (1u << size) - 1;
+      entries.push_back(Entry(slot, symbol, ones ? mask : random() & mask));
+    }
+    const std::vector<std::uint8_t> plain = Packed(entries, true, {entries.size()});
+    EXPECT_EQ(Packed(entries, false, {entries.size()}), plain) << "ones " << ones;
+    // Ranges of odd and even lengths, as chunks end anywhere.
+    EXPECT_EQ(Packed(entries, false, {1, 2, 3, 1000, 7}), plain) << "ones " << ones;
+    if (ones) {
+      EXPECT_GT(std::count(plain.begin(), plain.end(), 0xFF), 1000);
+    }
+  }
 }
 
 }  // namespace
