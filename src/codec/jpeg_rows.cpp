@@ -1,0 +1,80 @@
+#include "codec/jpeg_rows.h"
+
+#include <vector>
+
+#include "base/error.h"
+#include "codec/jpeg_decode.h"
+#include "codec/jpeg_libjpeg.h"
+
+namespace quillfen {
+namespace {
+
+void StartStep(void* context) { jpeg::StartDecompress(static_cast<j_decompress_ptr>(context)); }
+
+struct TRowJob {
+  j_decompress_ptr Info;
+  JSAMPROW Row;
+  JDIMENSION Got = 0;
+};
+
+void ReadRowStep(void* context) {
+  auto* job = static_cast<TRowJob*>(context);
+  job->Got = jpeg_read_scanlines(job->Info, &job->Row, 1);
+}
+
+}  // namespace
+
+struct TJpegRows::TState {
+  jpeg::TDecompressor Decompressor;
+  std::string Name;
+  bool Final = false;
+  bool Started = false;
+  std::vector<TColor32> Row;
+};
+
+TJpegRows::TJpegRows(const TJpegBytes& data, const std::string& name, std::int64_t maxPixels)
+    : F(std::make_unique<TState>()) {
+  F->Name = name;
+  jpeg::ReadHeader(F->Decompressor, data, name);
+  jpeg_decompress_struct& info = F->Decompressor.Info();
+  jpeg::CheckRaster(info, name, maxPixels, data.size());
+  // As the whole-picture decode chooses: one or three components come out as blue, green,
+  // red, 255 (any other count but four is refused by libjpeg when the decode starts).
+  F->Final = info.num_components != 4;
+  if (F->Final) info.out_color_space = JCS_EXT_BGRA;
+}
+
+TJpegRows::~TJpegRows() = default;
+
+int TJpegRows::Width() const { return static_cast<int>(F->Decompressor.Info().image_width); }
+int TJpegRows::Height() const { return static_cast<int>(F->Decompressor.Info().image_height); }
+bool TJpegRows::RowsAreFinal() const { return F->Final; }
+
+const TColor32* TJpegRows::NextRow() {
+  jpeg_decompress_struct& info = F->Decompressor.Info();
+  if (!F->Final) throw Error(F->Name + "\rThe picture's rows need a pass over the whole picture");
+  if (!F->Started) {
+    F->Row.resize(info.image_width);
+    if (!jpeg::GuardedCall(F->Decompressor.Common(), StartStep, &info))
+      jpeg::ThrowFailure(F->Decompressor.Failure(), jpeg::kStageRead, F->Name);
+    F->Started = true;
+  }
+  TRowJob job{&info, reinterpret_cast<JSAMPROW>(F->Row.data())};
+  // libjpeg may deliver no row from one call; it never does so twice for data in memory.
+  for (int attempt = 0; job.Got == 0 && attempt < 2; ++attempt) {
+    if (info.output_scanline >= info.output_height)
+      throw Error(F->Name + "\rNo rows left in the picture");
+    if (!jpeg::GuardedCall(F->Decompressor.Common(), ReadRowStep, &job))
+      jpeg::ThrowFailure(F->Decompressor.Failure(), jpeg::kStageRead, F->Name);
+  }
+  if (job.Got == 0) throw Error(F->Name + "\rThe decoder gave no row");
+  return F->Row.data();
+}
+
+TJpegBytes ReadJpegFileBytes(const std::string& FileName) {
+  TJpegBytes data;
+  jpeg::ReadJpegFile(FileName, data);
+  return data;
+}
+
+}  // namespace quillfen
