@@ -13,13 +13,14 @@ void StartStep(void* context) { jpeg::StartDecompress(static_cast<j_decompress_p
 
 struct TRowJob {
   j_decompress_ptr Info;
-  JSAMPROW Row;
+  JSAMPROW* Rows;
+  JDIMENSION Count;
   JDIMENSION Got = 0;
 };
 
-void ReadRowStep(void* context) {
+void ReadRowsStep(void* context) {
   auto* job = static_cast<TRowJob*>(context);
-  job->Got = jpeg_read_scanlines(job->Info, &job->Row, 1);
+  job->Got = jpeg_read_scanlines(job->Info, job->Rows, job->Count);
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ struct TJpegRows::TState {
   std::string Name;
   bool Final = false;
   bool Started = false;
-  std::vector<TColor32> Row;
+  std::vector<TColor32> Rows;  // kMaxRows rows of the picture's width
+  JSAMPROW Pointers[kMaxRows] = {};
 };
 
 TJpegRows::TJpegRows(const TJpegBytes& data, const std::string& name, std::int64_t maxPixels)
@@ -50,25 +52,38 @@ int TJpegRows::Width() const { return static_cast<int>(F->Decompressor.Info().im
 int TJpegRows::Height() const { return static_cast<int>(F->Decompressor.Info().image_height); }
 bool TJpegRows::RowsAreFinal() const { return F->Final; }
 
-const TColor32* TJpegRows::NextRow() {
+int TJpegRows::ReadRows(int count) {
   jpeg_decompress_struct& info = F->Decompressor.Info();
   if (!F->Final) throw Error(F->Name + "\rThe picture's rows need a pass over the whole picture");
+  if (count < 1 || count > kMaxRows) throw Error(F->Name + "\rRows asked for out of range");
   if (!F->Started) {
-    F->Row.resize(info.image_width);
+    const std::size_t width = info.image_width;
+    F->Rows.resize(width * kMaxRows);
+    for (std::size_t i = 0; i < kMaxRows; ++i)
+      F->Pointers[i] = reinterpret_cast<JSAMPROW>(F->Rows.data() + i * width);
     if (!jpeg::GuardedCall(F->Decompressor.Common(), StartStep, &info))
       jpeg::ThrowFailure(F->Decompressor.Failure(), jpeg::kStageRead, F->Name);
     F->Started = true;
   }
-  TRowJob job{&info, reinterpret_cast<JSAMPROW>(F->Row.data())};
-  // libjpeg may deliver no row from one call; it never does so twice for data in memory.
-  for (int attempt = 0; job.Got == 0 && attempt < 2; ++attempt) {
-    if (info.output_scanline >= info.output_height)
-      throw Error(F->Name + "\rNo rows left in the picture");
-    if (!jpeg::GuardedCall(F->Decompressor.Common(), ReadRowStep, &job))
+  if (info.output_scanline >= info.output_height)
+    throw Error(F->Name + "\rNo rows left in the picture");
+  TRowJob job{&info, F->Pointers, static_cast<JDIMENSION>(count)};
+  // libjpeg may deliver fewer rows than asked for, even none from one call; it never gives
+  // none twice for data in memory.
+  for (int attempt = 0; job.Got == 0 && attempt < 2; ++attempt)
+    if (!jpeg::GuardedCall(F->Decompressor.Common(), ReadRowsStep, &job))
       jpeg::ThrowFailure(F->Decompressor.Failure(), jpeg::kStageRead, F->Name);
-  }
   if (job.Got == 0) throw Error(F->Name + "\rThe decoder gave no row");
-  return F->Row.data();
+  return static_cast<int>(job.Got);
+}
+
+const TColor32* TJpegRows::Row(int i) const {
+  return F->Rows.data() + static_cast<std::size_t>(i) * F->Decompressor.Info().image_width;
+}
+
+const TColor32* TJpegRows::NextRow() {
+  ReadRows(1);
+  return Row(0);
 }
 
 TJpegBytes ReadJpegFileBytes(const std::string& FileName) {

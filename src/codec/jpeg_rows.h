@@ -30,9 +30,15 @@ class TJpegRows {
   int Height() const;
   /// True when NextRow may be called: the file's rows come out of libjpeg final.
   bool RowsAreFinal() const;
-  /// The next row (Width() pixels), valid until the next call; at most Height() calls. Throws
-  /// EIJLError as LoadJpegFile does when the data is damaged, Error when called for a file
-  /// whose rows are not final or past the last row.
+  /// Most rows one ReadRows call decodes.
+  static constexpr int kMaxRows = 16;
+  /// Decodes the next rows: at least one, at most `count` (1 .. kMaxRows); returns how many.
+  /// Row(0), Row(1), ... are their pixels (Width() each), valid until the next call. Throws
+  /// EIJLError as LoadJpegFile does when the data is damaged, Error for a `count` out of
+  /// range, past the last row, or for a file whose rows are not final.
+  int ReadRows(int count);
+  const TColor32* Row(int i) const;
+  /// The next row alone: ReadRows(1), then Row(0).
   const TColor32* NextRow();
 
  private:

@@ -13,7 +13,11 @@ namespace {
 class TDecodedRows : public TRowSource {
  public:
   explicit TDecodedRows(TJpegRows& rows) : FRows(rows) {}
-  const TColor32* NextRow() override { return FRows.NextRow(); }
+  int NextRows(int count, const TColor32** rows) override {
+    const int got = FRows.ReadRows(std::min(count, TJpegRows::kMaxRows));
+    for (int i = 0; i < got; ++i) rows[i] = FRows.Row(i);
+    return got;
+  }
 
  private:
   TJpegRows& FRows;

@@ -10,6 +10,9 @@ namespace {
 
 using resample::TTapTable;
 
+// Source rows asked for at once: one row of blocks of a subsampled JPEG.
+constexpr int kBatchRows = 16;
+
 // `upright`'s lists in the order of the file's axis (reversed: the last list first), source
 // positions mapped onto that axis of `sourceSize` pixels, each list sorted by position.
 TTapTable AlongFileAxis(const TTapTable& upright, bool reversed, int sourceSize) {
@@ -38,7 +41,8 @@ void CheckTaps(const TTapTable& table, int sourceSize) {
 }
 
 // The ring's size: at destination row y the ring holds the rows up to the furthest row any
-// row so far needed, and must still hold the first row y needs.
+// row so far needed, and the rest of that row's batch, and must still hold the first row y
+// needs.
 std::size_t RingRows(const TTapTable& rows) {
   std::size_t slots = 1;
   int furthest = 0;
@@ -46,7 +50,7 @@ std::size_t RingRows(const TTapTable& rows) {
     furthest = std::max(furthest, taps.back().Index);
     slots = std::max(slots, static_cast<std::size_t>(furthest - taps.front().Index + 1));
   }
-  return slots;
+  return slots + kBatchRows - 1;
 }
 
 }  // namespace
@@ -92,12 +96,16 @@ void StretchStreamed(TBitmap32& dest, int left, int top, const TStretchTaps& tap
   std::vector<std::int32_t> ring(rowValues * slots);
   std::vector<const std::int32_t*> sums;
   int next = 0;  // the next source row to take
+  const TColor32* batch[kBatchRows];
   const auto take = [&](int last) {
-    for (; next <= last; ++next) {
-      const TColor32* row = source.NextRow();
-      if (used[static_cast<std::size_t>(next)])
-        plan.Horizontal(reinterpret_cast<const std::uint8_t*>(row),
-                        ring.data() + static_cast<std::size_t>(next) % slots * rowValues);
+    while (next <= last) {
+      const int got = source.NextRows(std::min(kBatchRows, sourceHeight - next), batch);
+      if (got < 1 || got > std::min(kBatchRows, sourceHeight - next))
+        throw Error("The source handed over a wrong number of rows");
+      for (int i = 0; i < got; ++i, ++next)
+        if (used[static_cast<std::size_t>(next)])
+          plan.Horizontal(reinterpret_cast<const std::uint8_t*>(batch[i]),
+                          ring.data() + static_cast<std::size_t>(next) % slots * rowValues);
     }
   };
   for (int y = 0; y < height; ++y) {

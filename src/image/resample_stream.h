@@ -11,12 +11,14 @@
 
 namespace quillfen {
 
-/// Source rows handed over one at a time, top to bottom.
+/// Source rows handed over a few at a time, top to bottom.
 class TRowSource {
  public:
   virtual ~TRowSource() = default;
-  /// The next row's pixels, valid until the next call. Called once per source row.
-  virtual const TColor32* NextRow() = 0;
+  /// Puts the pixels of the next rows, at least one and at most `count` (count >= 1, never
+  /// past the last row), into rows[0], rows[1], ...; returns how many. The pixels stay valid
+  /// until the next call.
+  virtual int NextRows(int count, const TColor32** rows) = 0;
 };
 
 /// The taps of both axes of one stretch: one list per destination column and per row, each
@@ -38,11 +40,12 @@ TStretchTaps TurnedTaps(int width, int height, int fileWidth, int fileHeight, TT
 
 /// Draws the source that `source` hands over (sourceWidth x sourceHeight pixels) into the
 /// rectangle (left, top, taps.Columns.size(), taps.Rows.size()) of `dest`, the same pixels as
-/// StretchTransfer with these taps. Each source row is summed horizontally as it arrives, into
-/// a ring of as many rows as the destination rows need at once; a destination row is written
-/// as soon as its last source row is in. Every source row is taken, to the last, also those
-/// no destination row needs. One thread. Throws Error for a rectangle outside `dest`, empty
-/// taps or a tap outside the source, and whatever `source` throws.
+/// StretchTransfer with these taps. The source rows are asked for a few at a time and each
+/// summed horizontally as it arrives (the column weights stay in the cache over the batch),
+/// into a ring of as many rows as the destination rows need at once plus a batch; a
+/// destination row is written as soon as its last source row is in. Every source row is taken, to
+/// the last, also those no destination row needs. One thread. Throws Error for a rectangle outside
+/// `dest`, empty taps or a tap outside the source, and whatever `source` throws.
 void StretchStreamed(TBitmap32& dest, int left, int top, const TStretchTaps& taps, int sourceWidth,
                      int sourceHeight, TRowSource& source,
                      TResampleKernel kernel = TResampleKernel::Fast);

@@ -16,13 +16,16 @@ namespace {
 using test::TempDir;
 using test::TestData;
 
-// Every row of `file`, read one by one, as one picture.
+// Every row of `file`, asked for one, five or sixteen at a time, as one picture.
 TBitmap32 ReadAllRows(const std::string& file, std::int64_t maxPixels = kDefaultPixelLimit) {
   const TJpegBytes bytes = ReadJpegFileBytes(file);
   TJpegRows rows(bytes, file, maxPixels);
   TBitmap32 picture(rows.Width(), rows.Height());
-  for (int y = 0; y < rows.Height(); ++y)
-    std::copy_n(rows.NextRow(), rows.Width(), picture.ScanLine(y));
+  const int asks[] = {1, 5, TJpegRows::kMaxRows};
+  for (int y = 0, call = 0; y < rows.Height(); ++call) {
+    const int got = rows.ReadRows(std::min(asks[call % 3], rows.Height() - y));
+    for (int i = 0; i < got; ++i, ++y) std::copy_n(rows.Row(i), rows.Width(), picture.ScanLine(y));
+  }
   EXPECT_THROW(rows.NextRow(), Error);  // no row past the last
   return picture;
 }

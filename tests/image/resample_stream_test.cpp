@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "base/error.h"
@@ -17,18 +18,22 @@ TBitmap32 Noise(int w, int h, unsigned seed) {
   return image;
 }
 
-// Hands over a picture's rows in order and counts them.
+// Hands over a picture's rows in order, at most `most` at a time, and counts them.
 class PictureRows : public TRowSource {
  public:
-  explicit PictureRows(const TBitmap32& picture) : FPicture(picture) {}
-  const TColor32* NextRow() override {
-    if (Taken >= FPicture.Height()) throw Error("no rows left");
-    return FPicture.ScanLine(Taken++);
+  explicit PictureRows(const TBitmap32& picture, int most = 1000)
+      : FPicture(picture), FMost(most) {}
+  int NextRows(int count, const TColor32** rows) override {
+    if (count < 1 || Taken + count > FPicture.Height()) throw Error("rows past the end asked for");
+    const int n = std::min(count, FMost);
+    for (int i = 0; i < n; ++i) rows[i] = FPicture.ScanLine(Taken++);
+    return n;
   }
   int Taken = 0;
 
  private:
   const TBitmap32& FPicture;
+  int FMost;
 };
 
 constexpr TResampleKernel kKernels[] = {TResampleKernel::Plain, TResampleKernel::Sse2,
@@ -44,8 +49,9 @@ constexpr Sizes kSizes[] = {{37, 23, 11, 7}, {13, 9, 41, 29},     {31, 17, 53, 5
                             {101, 3, 7, 3},  {1, 1, 5, 3},        {257, 5, 1, 1},
                             {9, 301, 4, 6},  {640, 480, 211, 97}, {23, 640, 97, 211}};
 
-// Fed row by row, the stretch gives StretchTransfer's pixels with every kernel, writes only
-// its rectangle, and takes every source row, also the last ones no destination row needs.
+// Fed a few rows at a time, the stretch gives StretchTransfer's pixels with every kernel,
+// writes only its rectangle, and takes every source row, also the last ones no destination
+// row needs.
 TEST(StretchStreamed, GivesTheWholePictureStretchAndTakesEveryRow) {
   for (const Sizes& s : kSizes) {
     const TBitmap32 src = Noise(s.srcW, s.srcH, static_cast<unsigned>(s.srcW * 7 + s.dstH));
@@ -53,7 +59,10 @@ TEST(StretchStreamed, GivesTheWholePictureStretchAndTakesEveryRow) {
     StretchTransfer(expected, 2, 1, s.dstW, s.dstH, src, TResampleKernel::Plain, 1);
     for (TResampleKernel kernel : kKernels) {
       TBitmap32 streamed(s.dstW + 3, s.dstH + 2, 0x11223344);
-      PictureRows rows(src);
+      // A source that hands over one row, three or as many as asked for at a time.
+      PictureRows rows(src, kernel == TResampleKernel::Plain  ? 1
+                            : kernel == TResampleKernel::Sse2 ? 3
+                                                              : 1000);
       StretchStreamed(streamed, 2, 1, UprightTaps(s.dstW, s.dstH, s.srcW, s.srcH), s.srcW, s.srcH,
                       rows, kernel);
       EXPECT_TRUE(streamed.SamePixels(expected))
