@@ -1,9 +1,12 @@
 // Renders every photo of a folder with resize 1600x1600 and a 300 KB limit and reports the
 // time of each stage, side by side with djpeg decoding the same files (the floor no render
 // can beat) and ImageMagick doing the same job, on its default threads and on one thread as
-// the render runs. The quality search is also run the plain way
-// (a full libjpeg encode per step) on the same picture, and one plain encode at the found
-// quality is timed, so that the search's cost reads as encode-equivalents.
+// the render runs. The render is timed as the command line runs it: the source loaded for one
+// render, its rows resampled as they are decoded ("dec+res"); the streamed decode alone, and
+// the whole picture decoded and then resampled (as before, and as the preview's kept source),
+// are timed apart. The quality search is also run the plain way (a full libjpeg encode per
+// step) on the same picture, and one plain encode at the found quality is timed, so that the
+// search's cost reads as encode-equivalents.
 // Usage: render_bench [FOLDER] [REPEATS]
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "base/file_io.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_quality_encoder.h"
+#include "codec/jpeg_rows.h"
 #include "effects/frame_layers.h"
 #include "effects/text_settings.h"
 #include "engine/file_ops.h"
@@ -27,6 +31,8 @@
 #include "engine/render_geometry.h"
 #include "engine/render_stages.h"
 #include "engine/render_worker.h"
+#include "engine/source_loader.h"
+#include "engine/streamed_canvas.h"
 #include "image/layers.h"
 #include "image/row_bands.h"
 
@@ -35,6 +41,12 @@ using namespace quillfen;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+class TNoQuestions : public TFrontEnd {
+ public:
+  void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
+  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+};
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -49,7 +61,8 @@ double TimeCommand(const std::string& command) {
 }
 
 struct Totals {
-  double decode = 0, resample = 0, search = 0, write = 0, render = 0, djpeg = 0, magick = 0;
+  double decode = 0, resample = 0, streamed = 0, rowsOnly = 0, search = 0, write = 0, render = 0,
+         djpeg = 0, magick = 0;
   double magickOne = 0;  // ImageMagick held to one thread
   double plainSearch = 0, oneEncode = 0;
   double decodeBack = 0;  // the preview's decode of its JPEG, which a batch render skips
@@ -268,20 +281,41 @@ int main(int argc, char** argv) {
   recipe.ReduceToKB = 300;
 
   Totals t;
-  std::printf("%-32s %7s %7s %7s %5s %5s %5s %7s %7s | %7s %7s | %7s %7s\n", "file", "decode",
-              "resample", "search", "steps", "enc", "eq", "write", "render", "djpeg", "convert",
-              "plain-s", "1 enc");
+  TNoQuestions front;
+  std::printf("%-32s %7s %7s %7s %7s %5s %5s %5s %7s %7s | %7s %7s | %7s %7s\n", "file", "decode",
+              "resample", "dec+res", "search", "steps", "enc", "eq", "write", "render", "djpeg",
+              "convert", "plain-s", "1 enc");
   for (int rep = 0; rep < repeats; ++rep) {
     for (const std::string& file : files) {
       const std::string name = fs::path(file).filename().string();
-      // Our render, stage by stage (the same calls Render makes).
-      auto start = Clock::now();
+      // The whole picture decoded, then resampled, as the render did before it streamed (and
+      // as the preview still does with the source it keeps).
+      auto mark = Clock::now();
       TBitmap32 source;
       LoadJpegFile(source, file);
-      const double decode = Since(start);
-      auto mark = Clock::now();
-      TBitmap32 canvas = BuildCanvas(source, recipe, {});
+      const double decode = Since(mark);
+      mark = Clock::now();
+      BuildCanvas(source, recipe, {});
       const double resample = Since(mark);
+      // The streamed decode alone: every row decoded into the small row buffer.
+      mark = Clock::now();
+      {
+        const TJpegBytes bytes = ReadJpegFileBytes(file);
+        TJpegRows rows(bytes, file, kDefaultPixelLimit);
+        for (int y = 0; y < rows.Height();
+             y += rows.ReadRows(std::min(TJpegRows::kMaxRows, rows.Height() - y))) {
+        }
+      }
+      const double rowsOnly = Since(mark);
+      // Our render as the command line runs it, stage by stage (the calls Render makes): the
+      // source loaded for one render, its rows resampled as they are decoded.
+      auto start = Clock::now();
+      const TSourcePicture once =
+          LoadSource(file, TMessageTable(), front, recipe, TSourceUse::RenderedOnce);
+      if (!once.Streamed) std::cerr << name << " was not streamed\n";
+      TBitmap32 canvas = once.Streamed ? BuildStreamedCanvas(*once.Streamed, file, recipe, {})
+                                       : BuildCanvas(once.Picture, recipe, {});
+      const double streamed = Since(start);
       mark = Clock::now();
       TRenderEncoder encoder(canvas, TJpegCodec::Library, nullptr);
       int steps = 0;
@@ -322,12 +356,14 @@ int main(int argc, char** argv) {
                                  " -resize 1600x1600 -define jpeg:extent=300kb " +
                                  Quote(out.File("m1-" + name)));
       std::printf(
-          "%-32.32s %7.3f %7.3f %7.3f %5d %5d %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f  q=%d "
-          "%zu B\n",
-          name.c_str(), decode, resample, search, steps, encodes, search / oneEncode, write, render,
-          djpeg, magick, plainSearch, oneEncode, q, jpeg.size());
+          "%-32.32s %7.3f %7.3f %7.3f %7.3f %5d %5d %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f  "
+          "q=%d %zu B\n",
+          name.c_str(), decode, resample, streamed, search, steps, encodes, search / oneEncode,
+          write, render, djpeg, magick, plainSearch, oneEncode, q, jpeg.size());
       t.decode += decode;
       t.resample += resample;
+      t.streamed += streamed;
+      t.rowsOnly += rowsOnly;
       t.search += search;
       t.write += write;
       t.render += render;
@@ -338,9 +374,10 @@ int main(int argc, char** argv) {
       t.oneEncode += oneEncode;
     }
   }
-  std::printf("%-32s %7.3f %7.3f %7.3f %5d %5s %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f\n",
-              "total", t.decode, t.resample, t.search, t.steps, "", t.search / t.oneEncode, t.write,
-              t.render, t.djpeg, t.magick, t.plainSearch, t.oneEncode);
+  std::printf(
+      "%-32s %7.3f %7.3f %7.3f %7.3f %5d %5s %5.2f %7.3f %7.3f | %7.3f %7.3f | %7.3f %7.3f\n",
+      "total", t.decode, t.resample, t.streamed, t.search, t.steps, "", t.search / t.oneEncode,
+      t.write, t.render, t.djpeg, t.magick, t.plainSearch, t.oneEncode);
   std::printf("\nW1: render / djpeg decode        = %.2f  (goal: at most 2.0)\n",
               t.render / t.djpeg);
   std::printf(
@@ -361,9 +398,16 @@ int main(int argc, char** argv) {
       t.splitTransform / t.oneEncode, t.splitCounts / renders, t.splitCount / t.oneEncode,
       t.splitCount / t.oneEncode * renders / t.splitCounts, t.splitWrite / t.oneEncode);
   std::printf(
-      "stage shares of render: decode %.0f%%, resample %.0f%%, search %.0f%%, write %.0f%%\n",
-      100 * t.decode / t.render, 100 * t.resample / t.render, 100 * t.search / t.render,
-      100 * t.write / t.render);
+      "stage shares of render: decode %.0f%%, resample %.0f%% (streamed together: the decode "
+      "timed alone, the rest of them), search %.0f%%, write %.0f%%\n",
+      100 * t.rowsOnly / t.render, 100 * (t.streamed - t.rowsOnly) / t.render,
+      100 * t.search / t.render, 100 * t.write / t.render);
+  std::printf(
+      "decode+resample streamed / djpeg decode = %.2f (its decode alone %.2f); the whole "
+      "picture decoded, then resampled: %.2f (decode %.2f + resample %.2f), %.2fx the streamed "
+      "time\n",
+      t.streamed / t.djpeg, t.rowsOnly / t.djpeg, (t.decode + t.resample) / t.djpeg,
+      t.decode / t.djpeg, t.resample / t.djpeg, (t.decode + t.resample) / t.streamed);
   std::printf(
       "write stage: the output's safe write %.3f s; not in a batch render: the "
       "preview's decode back %.3f s\n",

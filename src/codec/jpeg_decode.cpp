@@ -16,10 +16,6 @@
 namespace quillfen {
 namespace {
 
-constexpr char kStageInit[] = "initialising for";
-constexpr char kStageParams[] = "reading parameters of";
-constexpr char kStageRead[] = "reading";
-
 // What happens to the four bytes per pixel libjpeg leaves in the image's memory.
 enum class TPixelFix {
   None,        // libjpeg wrote blue, green, red, 255
@@ -78,16 +74,7 @@ void PlaceTurnedRows(const TPixelJob& job, JDIMENSION first, JDIMENSION count,
 void ReadPixelsStep(void* context) {
   auto* job = static_cast<TPixelJob*>(context);
   j_decompress_ptr info = job->Info;
-  // In a single Huffman-coded scan, the decoder warns by itself (JWRN_HIT_MARKER) when bits
-  // it needs are missing; reaching the end of the data is then harmless as long as it does
-  // not: the file merely lacks its end marker. Elsewhere the early end is the only sign of
-  // what was lost (refinement scans of a progressive file, arithmetic-coded data).
-  jpeg::ErrorManagerOf(reinterpret_cast<j_common_ptr>(info)).EarlyEndLosesData =
-      info->progressive_mode || info->arith_code || jpeg_has_multiple_scans(info);
-  jpeg_start_decompress(info);
-  if (info->output_components != 4 || info->output_width != job->Width ||
-      info->output_height != job->Height)
-    ERREXIT(info, JERR_CONVERSION_NOTIMPL);
+  jpeg::StartDecompress(info);
   JSAMPROW rows[kBatchRows];
   const bool turned = job->Turn != TDecodeTurn::None;
   while (info->output_scanline < info->output_height) {
@@ -141,6 +128,33 @@ void ApplyPixelFix(TBitmap32& image, TPixelFix fix) {
 // picture away.
 void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const std::string& name,
                 std::int64_t maxPixels, std::size_t fileBytes, bool quarterTurn = false) {
+  jpeg::CheckRaster(info, name, maxPixels, fileBytes);
+  const int width = static_cast<int>(info.image_width);
+  const int height = static_cast<int>(info.image_height);
+  try {
+    if (quarterTurn)
+      scratch.SetSizeUncleared(height, width);
+    else
+      scratch.SetSizeUncleared(width, height);
+  } catch (const std::bad_alloc&) {
+    throw Error(name + "\rNot enough memory for a picture of " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels");
+  }
+}
+
+}  // namespace
+
+namespace jpeg {
+
+void ReadHeader(TDecompressor& decompressor, const TJpegBytes& data, const std::string& name) {
+  if (!decompressor.Create()) ThrowFailure(decompressor.Failure(), jpeg::kStageInit, name);
+  THeaderJob header{&decompressor.Info(), &data};
+  if (!GuardedCall(decompressor.Common(), ReadHeaderStep, &header))
+    ThrowFailure(decompressor.Failure(), jpeg::kStageParams, name);
+}
+
+void CheckRaster(const jpeg_decompress_struct& info, const std::string& name,
+                 std::int64_t maxPixels, std::size_t fileBytes) {
   const std::int64_t width = info.image_width;
   const std::int64_t height = info.image_height;
   try {
@@ -153,21 +167,23 @@ void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const st
     if (!info.arith_code && fileBytes < blocks / 8)
       throw Error("The file ends before its picture of " + std::to_string(width) + " x " +
                   std::to_string(height) + " pixels does");
-    if (quarterTurn)
-      scratch.SetSizeUncleared(static_cast<int>(height), static_cast<int>(width));
-    else
-      scratch.SetSizeUncleared(static_cast<int>(width), static_cast<int>(height));
-  } catch (const std::bad_alloc&) {
-    throw Error(name + "\rNot enough memory for a picture of " + std::to_string(width) + " x " +
-                std::to_string(height) + " pixels");
   } catch (const Error& e) {
     throw Error(name + "\r" + e.what());
   }
 }
 
-}  // namespace
-
-namespace jpeg {
+void StartDecompress(j_decompress_ptr info) {
+  // In a single Huffman-coded scan, the decoder warns by itself (JWRN_HIT_MARKER) when bits
+  // it needs are missing; reaching the end of the data is then harmless as long as it does
+  // not: the file merely lacks its end marker. Elsewhere the early end is the only sign of
+  // what was lost (refinement scans of a progressive file, arithmetic-coded data).
+  ErrorManagerOf(reinterpret_cast<j_common_ptr>(info)).EarlyEndLosesData =
+      info->progressive_mode || info->arith_code || jpeg_has_multiple_scans(info);
+  jpeg_start_decompress(info);
+  if (info->output_components != 4 || info->output_width != info->image_width ||
+      info->output_height != info->image_height)
+    ERREXIT(info, JERR_CONVERSION_NOTIMPL);
+}
 
 void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
                     TDecoder decoder, std::int64_t maxPixels) {
@@ -177,13 +193,8 @@ void DecodeJpegData(TBitmap32& Target, const TJpegBytes& data, const std::string
 void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
                       TDecoder decoder, std::int64_t maxPixels, TDecodeTurn turn) {
   jpeg::TDecompressor decompressor;
-  if (!decompressor.Create()) jpeg::ThrowFailure(decompressor.Failure(), kStageInit, name);
+  ReadHeader(decompressor, data, name);
   jpeg_decompress_struct& info = decompressor.Info();
-
-  THeaderJob header{&info, &data};
-  if (!jpeg::GuardedCall(decompressor.Common(), ReadHeaderStep, &header))
-    jpeg::ThrowFailure(decompressor.Failure(), kStageParams, name);
-
   const TPixelFix fix = ChooseOutput(info, decoder);
   TBitmap32 scratch;
   const bool quarter = turn == TDecodeTurn::Clockwise || turn == TDecodeTurn::CounterClockwise;
@@ -204,17 +215,12 @@ void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::stri
                    turn,
                    batch.data()};
   if (!jpeg::GuardedCall(decompressor.Common(), ReadPixelsStep, &pixels))
-    jpeg::ThrowFailure(decompressor.Failure(), kStageRead, name);
+    jpeg::ThrowFailure(decompressor.Failure(), jpeg::kStageRead, name);
 
   ApplyPixelFix(scratch, fix);
   Target.SwapPixels(scratch);
 }
 
-}  // namespace jpeg
-
-namespace {
-
-// The file's bytes, after the checks LoadJpegFile makes of its name and kind.
 void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
   if (const std::string why = NotARegularFile(FileName); !why.empty())
     throw Error(FileName + "\r" + why);
@@ -224,16 +230,16 @@ void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
 
   if (const int error = ReadWholeFile(FileName, data); error != 0) {
     const std::string reason = std::error_code(error, std::generic_category()).message();
-    throw EIJLError(kStageParams, FileName,
+    throw EIJLError(jpeg::kStageParams, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);
   }
 }
 
-}  // namespace
+}  // namespace jpeg
 
 void LoadJpegFile(TBitmap32& Target, const std::string& FileName, std::int64_t maxPixels) {
   TJpegBytes data;
-  ReadJpegFile(FileName, data);
+  jpeg::ReadJpegFile(FileName, data);
   jpeg::DecodeJpegData(Target, data, FileName, jpeg::TDecoder::Library, maxPixels);
 }
 
@@ -241,8 +247,13 @@ void LoadJpegFileTurned(TBitmap32& Target, const std::string& FileName, std::int
                         TDecodeTurn turn) {
   if (turn == TDecodeTurn::None) return LoadJpegFile(Target, FileName, maxPixels);
   TJpegBytes data;
-  ReadJpegFile(FileName, data);
+  jpeg::ReadJpegFile(FileName, data);
   jpeg::DecodeJpegTurned(Target, data, FileName, jpeg::TDecoder::Library, maxPixels, turn);
+}
+
+void DecodeJpegBytesTurned(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                           std::int64_t maxPixels, TDecodeTurn turn) {
+  jpeg::DecodeJpegTurned(Target, data, name, jpeg::TDecoder::Library, maxPixels, turn);
 }
 
 void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
@@ -252,11 +263,8 @@ void DecodeJpegBytes(TBitmap32& Target, const TJpegBytes& data, const std::strin
 
 bool DecodeAdobeCmykInks(TBitmap32& Target, const TJpegBytes& data, const std::string& name) {
   jpeg::TDecompressor decompressor;
-  if (!decompressor.Create()) jpeg::ThrowFailure(decompressor.Failure(), kStageInit, name);
+  jpeg::ReadHeader(decompressor, data, name);
   jpeg_decompress_struct& info = decompressor.Info();
-  THeaderJob header{&info, &data};
-  if (!jpeg::GuardedCall(decompressor.Common(), ReadHeaderStep, &header))
-    jpeg::ThrowFailure(decompressor.Failure(), kStageParams, name);
   if (info.num_components != 4 || !info.saw_Adobe_marker) return false;
   info.out_color_space = JCS_CMYK;
   TBitmap32 scratch;
@@ -266,7 +274,7 @@ bool DecodeAdobeCmykInks(TBitmap32& Target, const TJpegBytes& data, const std::s
                    static_cast<std::size_t>(scratch.Width()) * 4, info.image_width,
                    info.image_height};
   if (!jpeg::GuardedCall(decompressor.Common(), ReadPixelsStep, &pixels))
-    jpeg::ThrowFailure(decompressor.Failure(), kStageRead, name);
+    jpeg::ThrowFailure(decompressor.Failure(), jpeg::kStageRead, name);
   Target.SwapPixels(scratch);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/jpeg_codec.h"
 #include "image/bitmap32.h"
 
 namespace quillfen {
@@ -18,5 +19,8 @@ enum class TDecodeTurn { None, Half, Clockwise, CounterClockwise };
 /// TurnClockwise90 or TurnCounterClockwise90. Throws as LoadJpegFile.
 void LoadJpegFileTurned(TBitmap32& Target, const std::string& FileName, std::int64_t maxPixels,
                         TDecodeTurn turn);
+/// The same for a file held in memory; `name` is the file name in messages.
+void DecodeJpegBytesTurned(TBitmap32& Target, const TJpegBytes& data, const std::string& name,
+                           std::int64_t maxPixels, TDecodeTurn turn);
 
 }  // namespace quillfen

@@ -13,4 +13,12 @@ TIccProfile ApplySourceColours(TBitmap32& picture, const TIccProfile& found, TCo
   return {};
 }
 
+bool ConvertsSourceColours(const TIccProfile& found, TColourMode mode) {
+  return mode == TColourMode::Srgb && !ProfileToActOn(found).empty();
+}
+
+TIccProfile CarriedSourceProfile(const TIccProfile& found, TColourMode mode) {
+  return mode == TColourMode::Keep ? ProfileToActOn(found) : TIccProfile();
+}
+
 }  // namespace quillfen

@@ -13,5 +13,10 @@ namespace quillfen {
 /// every mode. Otherwise sRGB converts the picture to sRGB and returns none, keep leaves it
 /// and returns the profile, drop leaves it and returns none.
 TIccProfile ApplySourceColours(TBitmap32& picture, const TIccProfile& found, TColourMode mode);
+/// Whether ApplySourceColours changes the pixels for this profile and mode (it converts them
+/// to sRGB).
+bool ConvertsSourceColours(const TIccProfile& found, TColourMode mode);
+/// The profile ApplySourceColours returns for this profile and mode.
+TIccProfile CarriedSourceProfile(const TIccProfile& found, TColourMode mode);
 
 }  // namespace quillfen

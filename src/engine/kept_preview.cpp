@@ -7,7 +7,7 @@ namespace quillfen {
 const TBitmap32* TKeptPreview::Canvas(const std::shared_ptr<const TSourcePicture>& source,
                                       const TRenderSettings& recipe, const TFrameGeometry& frame) {
   // The canvas is the source resampled into the layout's picture rectangle, nothing else.
-  const TCanvasLayout layout = LayoutCanvas(source->Picture, recipe, frame);
+  const TCanvasLayout layout = LayoutCanvas(source->Size(), recipe, frame);
   const bool same = FSource.lock() == source && layout.Canvas == FLayout.Canvas &&
                     layout.Left == FLayout.Left && layout.Top == FLayout.Top &&
                     layout.Picture == FLayout.Picture;

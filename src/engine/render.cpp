@@ -14,6 +14,7 @@
 #include "engine/render_encoder.h"
 #include "engine/render_stages.h"
 #include "engine/smart_fit.h"
+#include "engine/streamed_canvas.h"
 #include "image/row_bands.h"
 #include "settings/ini_file.h"
 #include "settings/size_text.h"
@@ -136,7 +137,10 @@ bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& re
   TKeptPreview& kept = worker.Preview();
   const bool keeps = job.Preview && kept.Canvas(job.Source, job.Recipe, geometry) != nullptr;
   TBitmap32 canvas;
-  if (!keeps) canvas = BuildCanvas(job.Source->Picture, job.Recipe, geometry);
+  if (!keeps && job.Source->Streamed)
+    canvas = BuildStreamedCanvas(*job.Source->Streamed, job.Source->Path, job.Recipe, geometry);
+  else if (!keeps)
+    canvas = BuildCanvas(job.Source->Picture, job.Recipe, geometry);
   if (!begin(TRenderStage::Sharpen)) return false;
   if (keeps)
     canvas = kept.Sharpened(job.Recipe);
@@ -150,11 +154,26 @@ bool RenderAsSet(const TRenderJob& job, TRenderWorker& worker, TRenderResult& re
   return EncodeStage(job, result, control);
 }
 
+// `source` with its picture decoded whole, for a render that needs the whole picture.
+std::shared_ptr<const TSourcePicture> DecodedWhole(const TSourcePicture& source) {
+  auto whole = std::make_shared<TSourcePicture>(source);
+  whole->Picture = DecodeStreamedWhole(*source.Streamed, source.Path);
+  whole->Streamed.reset();
+  return whole;
+}
+
 }  // namespace
 
 std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker,
                                     TRenderControl& control) {
   if (!job.Source || job.Source->Empty()) return std::nullopt;
+  if (job.Source->Streamed && (job.Preview || UsesSmartFit(job.Recipe))) {
+    // Smart fit resamples the source several times and a preview keeps it: both need the
+    // whole picture of a source whose decode was left to the render.
+    TRenderJob whole = job;
+    whole.Source = DecodedWhole(*job.Source);
+    return Render(whole, worker, control);
+  }
   const auto begin = [&control](TRenderStage stage) {
     if (control.Cancelled()) return false;
     if (control.OnStage) control.OnStage(stage);

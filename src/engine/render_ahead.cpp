@@ -9,8 +9,8 @@
 namespace quillfen {
 namespace {
 
-std::string SizeOf(const TBitmap32& picture) {
-  return std::to_string(picture.Width()) + " x " + std::to_string(picture.Height());
+std::string SizeOf(TSize size) {
+  return std::to_string(size.Width) + " x " + std::to_string(size.Height);
 }
 
 }  // namespace
@@ -60,12 +60,13 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
     if (!worker) worker = std::make_unique<TRenderWorker>();
     TRenderJob job;
     job.Source = std::make_shared<const TSourcePicture>(
-        LoadSource(path, FMessages, FFrontEnd, FRecipe.Render));
+        LoadSource(path, FMessages, FFrontEnd, FRecipe.Render, TSourceUse::RenderedOnce));
     file.InputBytes = job.Source->FileSize;
     if (job.Source->Empty()) return file;
-    file.SourceSizeText = SizeOf(job.Source->Picture);
-    file.SourceWidth = job.Source->Picture.Width();
-    file.SourceHeight = job.Source->Picture.Height();
+    const TSize sourceSize = job.Source->Size();
+    file.SourceSizeText = SizeOf(sourceSize);
+    file.SourceWidth = sourceSize.Width;
+    file.SourceHeight = sourceSize.Height;
     job.Recipe = FRecipe.Render;
     job.Frame = FRecipe.Frame;
     job.Text.Settings = FRecipe.Text;
@@ -76,7 +77,7 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
     if (!result) return file;  // cancelled: the run is stopping and never takes this file
     file.Loaded = true;
     file.Jpeg = std::move(result->Jpeg);
-    file.SizeText = SizeOf(result->View.Bitmap);
+    file.SizeText = SizeOf({result->View.Bitmap.Width(), result->View.Bitmap.Height()});
     file.NewSizeText = std::move(result->SizeText);
     file.QualityText = std::move(result->QualityText);
     file.Quality = result->Quality;

@@ -25,17 +25,17 @@ TBitmap32 Transfer(const TBitmap32& work, const TCanvasLayout& l) {
   return canvas;
 }
 
+TSize SizeOf(const TBitmap32& picture) { return {picture.Width(), picture.Height()}; }
+
+}  // namespace
+
 bool CopiesUnchanged(const TRenderSettings& r, const TFrameGeometry& frame) {
   return !r.Resize && !(r.Frame && frame.Outside);
 }
 
-}  // namespace
-
 // Geometry: fits the picture into the box, leaving room for a frame drawn outside it.
-TCanvasLayout LayoutCanvas(const TBitmap32& work, const TRenderSettings& r,
-                           const TFrameGeometry& frame) {
+TCanvasLayout LayoutCanvas(TSize source, const TRenderSettings& r, const TFrameGeometry& frame) {
   const bool outside = r.Frame && frame.Outside;
-  const TSize source{work.Width(), work.Height()};
   if (CopiesUnchanged(r, frame)) return {source, 0, 0, source};
   const bool resizeInForce = r.Resize && (r.ResizeWidth > 4 || r.ResizeHeight > 4);
   TMargins m;
@@ -43,17 +43,17 @@ TCanvasLayout LayoutCanvas(const TBitmap32& work, const TRenderSettings& r,
   if (resizeInForce) {
     box = TSize{r.ResizeWidth, r.ResizeHeight};
   } else if (r.Frame) {
-    m = MarginsOf(frame, work.Width(), work.Height());
-    box = TSize{work.Width() + m.Left + m.Right, work.Height() + m.Top + m.Bottom};
+    m = MarginsOf(frame, source.Width, source.Height);
+    box = TSize{source.Width + m.Left + m.Right, source.Height + m.Top + m.Bottom};
   }
-  const TSize s = r.Resize ? FitSize(work.Width(), work.Height(), box.Width, box.Height) : box;
+  const TSize s = r.Resize ? FitSize(source.Width, source.Height, box.Width, box.Height) : box;
   if (!outside) return {s, 0, 0, s};
   if (!resizeInForce) {
     // Without a resize box in force the picture keeps its size inside the margins
     // computed for it (also when "Resize" is on with a box of 4 pixels or less).
-    m = MarginsOf(frame, work.Width(), work.Height());
+    m = MarginsOf(frame, source.Width, source.Height);
     return {
-        {work.Width() + m.Left + m.Right, work.Height() + m.Top + m.Bottom}, m.Left, m.Top, source};
+        {source.Width + m.Left + m.Right, source.Height + m.Top + m.Bottom}, m.Left, m.Top, source};
   }
   if (r.Resize && r.Frame) m = MarginsOf(frame, s.Width, s.Height);
   const int roomW = r.ResizeWidth - m.Left - m.Right;
@@ -71,12 +71,12 @@ TBitmap32 BuildCanvas(const TBitmap32& work, const TRenderSettings& r,
     canvas = work;
     return canvas;
   }
-  return Transfer(work, LayoutCanvas(work, r, frame));
+  return Transfer(work, LayoutCanvas(SizeOf(work), r, frame));
 }
 
 TBitmap32 BuildCanvasAt(const TBitmap32& work, const TRenderSettings& r,
                         const TFrameGeometry& frame, int longSide) {
-  const TSize full = LayoutCanvas(work, r, frame).Picture;
+  const TSize full = LayoutCanvas(SizeOf(work), r, frame).Picture;
   if (longSide >= std::max(full.Width, full.Height)) return BuildCanvas(work, r, frame);
   const bool wide = full.Width >= full.Height;
   const TSize p = FitSize(full.Width, full.Height, wide ? longSide : 0, wide ? 0 : longSide);

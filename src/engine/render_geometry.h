@@ -31,9 +31,12 @@ struct TCanvasLayout {
   int Left = 0, Top = 0;
   TSize Picture;  ///< the picture's own size on the canvas
 };
-/// The layout BuildCanvas uses. Throws Error as BuildCanvas does.
-TCanvasLayout LayoutCanvas(const TBitmap32& work, const TRenderSettings& recipe,
+/// The layout BuildCanvas uses for a picture of size `source`. Throws Error as BuildCanvas
+/// does.
+TCanvasLayout LayoutCanvas(TSize source, const TRenderSettings& recipe,
                            const TFrameGeometry& frame);
+/// True when BuildCanvas gives the picture itself, unchanged.
+bool CopiesUnchanged(const TRenderSettings& recipe, const TFrameGeometry& frame);
 /// Like BuildCanvas, but the picture is resampled from `work` so that its longer side is
 /// `longSide` pixels (never more than the recipe's size); a frame outside gets the margins
 /// computed for that smaller picture.

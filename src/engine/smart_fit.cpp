@@ -47,7 +47,7 @@ std::unique_ptr<TAttempt> MakeAttempt(const TRenderJob& job, TRenderWorker& work
 }
 
 TCanvasLayout FullLayout(const TRenderJob& job) {
-  return LayoutCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
+  return LayoutCanvas(job.Source->Size(), job.Recipe, FrameGeometryFor(job.Recipe, job.Frame));
 }
 
 // The longer side at which the shorter side is kSmallestSide (the whole picture when smaller).

@@ -3,13 +3,16 @@
 #include "base/file_io.h"
 #include "codec/exif_orientation.h"
 #include "codec/jpeg_codec.h"
+#include "codec/jpeg_rows.h"
 #include "codec/jpeg_upright.h"
 #include "colour/icc_jpeg.h"
 #include "colour/source_colours.h"
 #include "colour/srgb_conversion.h"
 #include "engine/fit_size.h"
+#include "engine/smart_fit.h"
 #include "formats/picture_loader.h"
 #include "image/flatten.h"
+#include "image/row_bands.h"
 #include "image/turn.h"
 
 namespace quillfen {
@@ -40,6 +43,15 @@ void Turn(TBitmap32& picture, TDecodeTurn turn) {
   if (turn == TDecodeTurn::CounterClockwise) TurnCounterClockwise90(picture);
 }
 
+// The profile a JPEG file's head names, as far as it describes the decoded picture: only a
+// three-component picture is described by an RGB profile (one on a grey or CMYK file does
+// not fit it), and a CMYK profile only serves the conversion of a CMYK file's inks.
+TIccProfile JpegProfileOf(const TPictureBytes& bytes) {
+  TIccProfile profile = ReadJpegIccProfile(bytes);
+  if (IsCmykProfile(profile)) return profile;
+  return JpegComponentCount(bytes) == 3 ? profile : TIccProfile();
+}
+
 // A JPEG file through the chosen codec, with its profile read from the file's head. In sRGB
 // mode a CMYK file whose profile is a CMYK one converts its inks through that profile instead
 // of the codec's plain CMYK formula. The library codec turns the picture upright by the
@@ -59,10 +71,8 @@ TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
   if (recipe.Colours == TColourMode::Drop) return {};
   TPictureBytes bytes;
   if (ReadWholeFile(path, bytes) != 0) return {};
-  TIccProfile profile = ReadJpegIccProfile(bytes);
-  // Only a three-component picture is described by an RGB profile: one on a grey or CMYK
-  // file does not fit it.
-  if (!IsCmykProfile(profile)) return JpegComponentCount(bytes) == 3 ? profile : TIccProfile();
+  TIccProfile profile = JpegProfileOf(bytes);
+  if (!IsCmykProfile(profile)) return profile;
   if (recipe.Colours != TColourMode::Srgb) return {};
   TBitmap32 inks;
   if (DecodeAdobeCmykInks(inks, bytes, path) && ConvertCmykInksToSrgb(inks, profile)) {
@@ -70,6 +80,37 @@ TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
     picture.SwapPixels(inks);
   }
   return {};
+}
+
+// Whether a render of `recipe` could take its source streamed (see TSourceUse).
+bool RenderMayStream(const TRenderSettings& recipe) {
+  return !recipe.InternalJPG && recipe.Resize && !UsesSmartFit(recipe) && PictureThreads() == 1;
+}
+
+// Leaves a JPEG file's decode to the render: reads the file and its header (refusing a
+// picture above the recipe's limit) and sets source.Streamed, the upright size and the
+// profile. False, with `source` unchanged, when the whole picture is needed: four
+// components, whose pixels get a pass of their own after the decode, or colours converted
+// through the file's profile.
+bool LeaveJpegToRender(TSourcePicture& source, const TRenderSettings& recipe) {
+  auto file = std::make_shared<TStreamedJpeg>();
+  file->Bytes = ReadJpegFileBytes(source.Path);
+  file->MaxPixels = DecodeOptionsOf(recipe).MaxPixels;
+  const TJpegRows header(file->Bytes, source.Path, file->MaxPixels);
+  if (!header.RowsAreFinal()) return false;
+  TIccProfile profile;
+  if (recipe.Colours != TColourMode::Drop) profile = JpegProfileOf(file->Bytes);
+  if (IsCmykProfile(profile)) profile = {};  // only a CMYK file's inks use it
+  if (ConvertsSourceColours(profile, recipe.Colours)) return false;
+  file->Turn = DecodeTurnOf(ExifOrientationToApply(source.Exif));
+  const bool quarter =
+      file->Turn == TDecodeTurn::Clockwise || file->Turn == TDecodeTurn::CounterClockwise;
+  file->Upright =
+      quarter ? TSize{header.Height(), header.Width()} : TSize{header.Width(), header.Height()};
+  if (file->Turn != TDecodeTurn::None) MarkExifUpright(source.Exif);
+  source.ColourProfile = CarriedSourceProfile(profile, recipe.Colours);
+  source.Streamed = std::move(file);
+  return true;
 }
 
 // A HEIF, WebP or JPEG XL file: its EXIF block comes from the container, and a picture its
@@ -89,7 +130,7 @@ void LoadContainerPicture(TSourcePicture& source, TPictureInfo& info,
 std::string UpperExtension(const std::string& FileName) { return PictureExtension(FileName); }
 
 TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages,
-                          TFrontEnd& frontEnd, const TRenderSettings& recipe) {
+                          TFrontEnd& frontEnd, const TRenderSettings& recipe, TSourceUse use) {
   TSourcePicture source;
   source.Path = path;
   source.HasExif = source.Exif.ReadMetadata(path);
@@ -97,6 +138,11 @@ TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages
   TPictureInfo info;
   const std::optional<TPictureFormat> format = PictureFormatOfExtension(ext);
   if (ext == ".JPG" || ext == ".JPEG") {
+    if (use == TSourceUse::RenderedOnce && RenderMayStream(recipe) &&
+        LeaveJpegToRender(source, recipe)) {
+      source.FileSize = FileSizeOf(path);
+      return source;
+    }
     info.IccProfile = LoadJpegSource(source.Picture, path, recipe, source.Exif);
     ApplyExifOrientation(source.Picture, source.Exif);
   } else if (format && IsContainerFormat(*format)) {

@@ -58,49 +58,48 @@ std::vector<std::vector<TTap>> LanczosTaps(int dst, int src) {
   return all;
 }
 
-namespace {
+namespace resample {
 
-using TVertical = void (*)(const std::int32_t* const*, const std::vector<TTap>&, std::size_t,
-                           std::uint8_t*);
-
-// The column tables of one stretch, in the forms the horizontal passes read.
-struct TColumnTables {
-  const resample::TTapTable& Columns;
-  resample::TPackedTaps Packed;
-  resample::TDenseTaps Dense;
-};
-
-enum class THorizontalKind { Plain, Sse2, Avx2Pairs, Avx2Dense };
-
-struct TPasses {
-  THorizontalKind Horizontal;
-  TVertical Vertical;
-};
-
-TPasses PassesFor(TResampleKernel kernel, bool sumsFit) {
-  using namespace resample;
+TStretchPlan::TStretchPlan(const TTapTable& columns, const TTapTable& rows, int sourceWidth,
+                           TResampleKernel kernel)
+    : FColumns(columns) {
 #if defined(QUILLFEN_NO_SIMD)
   kernel = TResampleKernel::Plain;  // built without the fast kernels
 #endif
-  if (kernel == TResampleKernel::Plain || !sumsFit) return {THorizontalKind::Plain, VerticalPlain};
-  if (kernel == TResampleKernel::Sse2 || !HaveAvx2()) return {THorizontalKind::Sse2, VerticalSse2};
-  return {THorizontalKind::Avx2Dense, VerticalAvx2};
+  if (kernel == TResampleKernel::Plain || !FastSumsFit(columns, rows)) {
+    FHorizontal = THorizontal::Plain;
+    Vertical = VerticalPlain;
+  } else if (kernel == TResampleKernel::Sse2 || !HaveAvx2()) {
+    FHorizontal = THorizontal::Sse2;
+    Vertical = VerticalSse2;
+  } else {
+    FHorizontal = THorizontal::Avx2Dense;
+    Vertical = VerticalAvx2;
+  }
+  if (FHorizontal == THorizontal::Avx2Dense) {
+    FDense = DenseTaps(columns, sourceWidth);
+    if (FDense.Empty()) FHorizontal = THorizontal::Avx2Pairs;
+  }
+  if (FHorizontal == THorizontal::Sse2 || FHorizontal == THorizontal::Avx2Pairs)
+    FPacked = PackTaps(columns);
 }
 
-void HorizontalRow(THorizontalKind kind, const std::uint8_t* src, const TColumnTables& tables,
-                   std::int32_t* out) {
-  using namespace resample;
-  switch (kind) {
-    case THorizontalKind::Plain:
-      return HorizontalRowPlain(src, tables.Columns, out);
-    case THorizontalKind::Sse2:
-      return HorizontalRowSse2(src, tables.Packed, out);
-    case THorizontalKind::Avx2Pairs:
-      return HorizontalRowAvx2(src, tables.Packed, out);
-    case THorizontalKind::Avx2Dense:
-      return HorizontalRowDenseAvx2(src, tables.Dense, out);
+void TStretchPlan::Horizontal(const std::uint8_t* src, std::int32_t* out) const {
+  switch (FHorizontal) {
+    case THorizontal::Plain:
+      return HorizontalRowPlain(src, FColumns, out);
+    case THorizontal::Sse2:
+      return HorizontalRowSse2(src, FPacked, out);
+    case THorizontal::Avx2Pairs:
+      return HorizontalRowAvx2(src, FPacked, out);
+    case THorizontal::Avx2Dense:
+      return HorizontalRowDenseAvx2(src, FDense, out);
   }
 }
+
+}  // namespace resample
+
+namespace {
 
 // How many consecutive source rows one destination row can need at most.
 std::size_t LargestRowSpan(const resample::TTapTable& rows) {
@@ -122,8 +121,8 @@ std::size_t LargestRowSpan(const resample::TTapTable& rows) {
 // Rows are visited in increasing order, so each is summed once per band, and the sums stay
 // in the cache.
 void StretchRows(TBitmap32& dest, int left, int top, int width, const TBitmap32& source,
-                 const resample::TTapTable& rows, const TColumnTables& tables,
-                 const TPasses& passes, int first, int end) {
+                 const resample::TTapTable& rows, const resample::TStretchPlan& plan, int first,
+                 int end) {
   const std::size_t rowValues = static_cast<std::size_t>(width) * 4;
   const std::size_t slots = LargestRowSpan(rows);
   std::vector<std::int32_t> ring(rowValues * slots);
@@ -136,14 +135,13 @@ void StretchRows(TBitmap32& dest, int left, int top, int width, const TBitmap32&
       const std::size_t slot = static_cast<std::size_t>(t.Index) % slots;
       std::int32_t* row = ring.data() + slot * rowValues;
       if (held[slot] != t.Index) {
-        HorizontalRow(passes.Horizontal,
-                      reinterpret_cast<const std::uint8_t*>(source.ScanLine(t.Index)), tables, row);
+        plan.Horizontal(reinterpret_cast<const std::uint8_t*>(source.ScanLine(t.Index)), row);
         held[slot] = t.Index;
       }
       sums.push_back(row);
     }
-    passes.Vertical(sums.data(), taps, rowValues,
-                    reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left));
+    plan.Vertical(sums.data(), taps, rowValues,
+                  reinterpret_cast<std::uint8_t*>(dest.ScanLine(top + y) + left));
   }
 }
 
@@ -161,18 +159,11 @@ void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
   // The weights and source positions of each axis are computed once.
   const auto columns = LanczosTaps(width, source.Width());
   const auto rows = LanczosTaps(height, source.Height());
-  TPasses passes = PassesFor(kernel, resample::FastSumsFit(columns, rows));
-  TColumnTables tables{columns, {}, {}};
-  if (passes.Horizontal == THorizontalKind::Avx2Dense) {
-    tables.Dense = resample::DenseTaps(columns, source.Width());
-    if (tables.Dense.Empty()) passes.Horizontal = THorizontalKind::Avx2Pairs;
-  }
-  if (passes.Horizontal == THorizontalKind::Sse2 || passes.Horizontal == THorizontalKind::Avx2Pairs)
-    tables.Packed = resample::PackTaps(columns);
+  const resample::TStretchPlan plan(columns, rows, source.Width(), kernel);
   // Bands of destination rows on their own threads: each band sums the source rows it needs
   // itself, so the pixels do not depend on the number of bands.
   ForEachRowBand(height, threads, 64, [&](int first, int end) {
-    StretchRows(dest, left, top, width, source, rows, tables, passes, first, end);
+    StretchRows(dest, left, top, width, source, rows, plan, first, end);
   });
 }
 

@@ -60,6 +60,26 @@ void VerticalAvx2(const std::int32_t* const* rows, const std::vector<TTap>& rowT
 /// every column weight fits in 16 bits.
 bool FastSumsFit(const TTapTable& columns, const TTapTable& rows);
 
+/// The passes one stretch runs, chosen once for its tables and kernel, with the column
+/// tables in the form its horizontal pass reads. Keeps a reference to `columns`.
+class TStretchPlan {
+ public:
+  TStretchPlan(const TTapTable& columns, const TTapTable& rows, int sourceWidth,
+               TResampleKernel kernel);
+  /// One source row (4 bytes a pixel) into its horizontal sums, as HorizontalRowPlain.
+  void Horizontal(const std::uint8_t* src, std::int32_t* out) const;
+  /// One destination row from the sums of its source rows, as VerticalPlain.
+  void (*Vertical)(const std::int32_t* const* rows, const std::vector<TTap>& rowTaps,
+                   std::size_t rowValues, std::uint8_t* out) = nullptr;
+
+ private:
+  enum class THorizontal { Plain, Sse2, Avx2Pairs, Avx2Dense };
+  const TTapTable& FColumns;
+  THorizontal FHorizontal = THorizontal::Plain;
+  TPackedTaps FPacked;
+  TDenseTaps FDense;
+};
+
 /// True when this processor runs AVX2 code.
 bool HaveAvx2();
 

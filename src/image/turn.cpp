@@ -31,4 +31,17 @@ void TurnCounterClockwise90(TBitmap32& Image) {
   Image.SwapPixels(turned);
 }
 
+void ApplyTurn(TBitmap32& Image, TTurn turn) {
+  switch (turn) {
+    case TTurn::Clockwise90:
+      return TurnClockwise90(Image);
+    case TTurn::Half:
+      return Turn180(Image);
+    case TTurn::CounterClockwise90:
+      return TurnCounterClockwise90(Image);
+    case TTurn::None:
+      return;
+  }
+}
+
 }  // namespace quillfen

@@ -16,4 +16,8 @@ void TurnClockwise90(TBitmap32& Image);
 void Turn180(TBitmap32& Image);
 void TurnCounterClockwise90(TBitmap32& Image);
 
+/// One of the turns above, or none.
+enum class TTurn { None, Clockwise90, Half, CounterClockwise90 };
+void ApplyTurn(TBitmap32& Image, TTurn turn);
+
 }  // namespace quillfen

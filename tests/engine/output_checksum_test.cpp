@@ -91,10 +91,23 @@ void ApplyCase(TRenderJob& job, const TCase& c) {
   job.Preview = !c.Decorated;  // the final render merges the decorations
 }
 
+// Compares one case's output with the table, or prints its line.
+void Check(const std::string& key, const TJpegBytes& jpeg) {
+  const std::uint64_t sum = Checksum(jpeg);
+  if (std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr) {
+    std::printf("    {\"%s\", {%zu, 0x%016llxull}},\n", key.c_str(), jpeg.size(),
+                static_cast<unsigned long long>(sum));
+    return;
+  }
+  const auto found = Expected().find(key);
+  ASSERT_NE(found, Expected().end()) << key;
+  EXPECT_EQ(jpeg.size(), found->second.first) << key;
+  EXPECT_EQ(sum, found->second.second) << key;
+}
+
 class OutputChecksums : public testing::TestWithParam<const char*> {};
 
 TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
-  const bool print = std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr;
   NoQuestions front;
   TRenderJob job;
   job.Source = std::make_shared<const TSourcePicture>(
@@ -106,18 +119,29 @@ TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
     ApplyCase(job, c);
     const std::optional<TRenderResult> result = Render(job, worker, control);
     ASSERT_TRUE(result);
-    const TJpegBytes& jpeg = result->Jpeg;
-    const std::string key = std::string(GetParam()) + "/" + c.Name;
-    const std::uint64_t sum = Checksum(jpeg);
-    if (print) {
-      std::printf("    {\"%s\", {%zu, 0x%016llxull}},\n", key.c_str(), jpeg.size(),
-                  static_cast<unsigned long long>(sum));
-      continue;
-    }
-    const auto found = Expected().find(key);
-    ASSERT_NE(found, Expected().end()) << key;
-    EXPECT_EQ(jpeg.size(), found->second.first) << key;
-    EXPECT_EQ(sum, found->second.second) << key;
+    Check(std::string(GetParam()) + "/" + c.Name, result->Jpeg);
+  }
+}
+
+// As a batch renders: each source loaded for its one render, which streams the library
+// codec's rows into the canvas.
+TEST_P(OutputChecksums, BatchRendersOfStreamedSourcesAreTheSame) {
+  if (std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr) GTEST_SKIP();
+  NoQuestions front;
+  TRenderWorker worker;
+  TRenderControl control;
+  for (const TCase& c : kCases) {
+    TRenderJob job;
+    ApplyCase(job, c);
+    job.Preview = false;
+    job.DecodeView = false;
+    job.Source = std::make_shared<const TSourcePicture>(
+        LoadSource(test::TestData(std::string("photos/") + GetParam()), job.Messages, front,
+                   job.Recipe, TSourceUse::RenderedOnce));
+    EXPECT_EQ(static_cast<bool>(job.Source->Streamed), !c.Internal) << c.Name;
+    const std::optional<TRenderResult> result = Render(job, worker, control);
+    ASSERT_TRUE(result);
+    Check(std::string(GetParam()) + "/" + c.Name, result->Jpeg);
   }
 }
 

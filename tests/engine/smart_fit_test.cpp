@@ -65,7 +65,7 @@ TEST_P(SmartFit, StaysWithinTheLimitAboveTheFloorAtTheLargestSizeThatFits) {
         ++shrunk;
         // The picture's longer side as the recipe sizes it: the box less an outside frame.
         const TSize full =
-            LayoutCanvas(job.Source->Picture, job.Recipe, FrameGeometryFor(job.Recipe, job.Frame))
+            LayoutCanvas(job.Source->Size(), job.Recipe, FrameGeometryFor(job.Recipe, job.Frame))
                 .Picture;
         const int fullLong = std::max(full.Width, full.Height);
         const int longSide = static_cast<int>(std::lround(r->Scale * fullLong));

@@ -1,0 +1,85 @@
+#include "engine/streamed_canvas.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "codec/jpeg_rows.h"
+#include "image/resample_stream.h"
+#include "image/turn.h"
+
+namespace quillfen {
+namespace {
+
+class TDecodedRows : public TRowSource {
+ public:
+  explicit TDecodedRows(TJpegRows& rows) : FRows(rows) {}
+  int NextRows(int count, const TColor32** rows) override {
+    const int got = FRows.ReadRows(std::min(count, TJpegRows::kMaxRows));
+    for (int i = 0; i < got; ++i) rows[i] = FRows.Row(i);
+    return got;
+  }
+
+ private:
+  TJpegRows& FRows;
+};
+
+TTurn TurnOf(TDecodeTurn turn) {
+  switch (turn) {
+    case TDecodeTurn::Half:
+      return TTurn::Half;
+    case TDecodeTurn::Clockwise:
+      return TTurn::Clockwise90;
+    case TDecodeTurn::CounterClockwise:
+      return TTurn::CounterClockwise90;
+    case TDecodeTurn::None:
+      break;
+  }
+  return TTurn::None;
+}
+
+void CopyInto(TBitmap32& dest, int left, int top, const TBitmap32& source) {
+  for (int y = 0; y < source.Height(); ++y)
+    std::copy_n(source.ScanLine(y), source.Width(), dest.ScanLine(top + y) + left);
+}
+
+}  // namespace
+
+TBitmap32 DecodeStreamedWhole(const TStreamedJpeg& file, const std::string& name) {
+  TBitmap32 picture;
+  DecodeJpegBytesTurned(picture, file.Bytes, name, file.MaxPixels, file.Turn);
+  return picture;
+}
+
+TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name,
+                              const TRenderSettings& recipe, const TFrameGeometry& frame) {
+  const TCanvasLayout layout = LayoutCanvas(file.Upright, recipe, frame);
+  const TSize picture = layout.Picture;
+  if (CopiesUnchanged(recipe, frame) || picture == file.Upright || picture.Width <= 0 ||
+      picture.Height <= 0)
+    return BuildCanvas(DecodeStreamedWhole(file, name), recipe, frame);
+  TJpegRows rows(file.Bytes, name, file.MaxPixels);
+  const TTurn turn = TurnOf(file.Turn);
+  const bool quarter = turn == TTurn::Clockwise90 || turn == TTurn::CounterClockwise90;
+  const TSize upright =
+      quarter ? TSize{rows.Height(), rows.Width()} : TSize{rows.Width(), rows.Height()};
+  if (!rows.RowsAreFinal() || !(upright == file.Upright))
+    throw Error(name + "\rThe file changed since it was loaded");
+  const TStretchTaps taps =
+      TurnedTaps(picture.Width, picture.Height, rows.Width(), rows.Height(), turn);
+  TDecodedRows source(rows);
+  TBitmap32 canvas;
+  canvas.SetSize(layout.Canvas.Width, layout.Canvas.Height);
+  if (turn == TTurn::None) {
+    StretchStreamed(canvas, layout.Left, layout.Top, taps, rows.Width(), rows.Height(), source);
+    return canvas;
+  }
+  TBitmap32 turned;
+  turned.SetSizeUncleared(static_cast<int>(taps.Columns.size()),
+                          static_cast<int>(taps.Rows.size()));
+  StretchStreamed(turned, 0, 0, taps, rows.Width(), rows.Height(), source);
+  ApplyTurn(turned, turn);
+  CopyInto(canvas, layout.Left, layout.Top, turned);
+  return canvas;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,196 @@
+// A source left for the render to decode (a batch's source, rendered once) streams its rows
+// into the canvas: the same canvas, profile and file as a source decoded whole, or the whole
+// decode where streaming does not apply.
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "codec/exif_orientation.h"
+#include "engine/render.h"
+#include "engine/source_loader.h"
+#include "engine/streamed_canvas.h"
+#include "image/row_bands.h"
+#include "support/test_support.h"
+
+namespace quillfen {
+namespace {
+
+class NoQuestions : public TFrontEnd {
+ public:
+  void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
+  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
+};
+
+TSourcePicture Load(const std::string& path, const TRenderSettings& recipe, TSourceUse use) {
+  NoQuestions front;
+  return LoadSource(path, TMessageTable(), front, recipe, use);
+}
+
+TRenderSettings Resized(int width, int height) {
+  TRenderSettings recipe;
+  recipe.Resize = true;
+  recipe.ResizeWidth = width;
+  recipe.ResizeHeight = height;
+  return recipe;
+}
+
+// The Error message `work` throws, or "no error".
+template <typename TWork>
+std::string Failure(const TWork& work) {
+  try {
+    work();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+// The final render's file of `source` with `recipe`.
+TJpegBytes Rendered(const TSourcePicture& source, const TRenderSettings& recipe,
+                    bool preview = false) {
+  TRenderJob job;
+  job.Source = std::make_shared<const TSourcePicture>(source);
+  job.Recipe = recipe;
+  job.Preview = preview;
+  job.DecodeView = false;
+  TRenderWorker worker;
+  TRenderControl control;
+  const std::optional<TRenderResult> result = Render(job, worker, control);
+  return result ? result->Jpeg : TJpegBytes{};
+}
+
+// Every EXIF orientation (only 3, 6 and 8 turn the picture), reducing and enlarging, odd
+// sizes, and a frame's margins outside the picture: the streamed canvas is the canvas of the
+// upright picture, byte for byte.
+TEST(StreamedSource, EveryOrientationStreamsIntoTheCanvasOfTheUprightPicture) {
+  std::vector<std::string> files;
+  for (int o = 1; o <= 8; ++o) {
+    files.push_back(test::TestData("orientation/Landscape_" + std::to_string(o) + ".jpg"));
+    files.push_back(test::TestData("orientation/Portrait_" + std::to_string(o) + ".jpg"));
+    if (o > 1)  // 128 x 128: enlarged
+      files.push_back(
+          test::TestData("orientation/pillow_hopper_orientation_" + std::to_string(o) + ".jpg"));
+  }
+  const TFrameGeometry noFrame;
+  const TFrameGeometry margins{true, [](int, int) { return TMargins{5, 9, 3, 7}; }};
+  for (const std::string& file : files) {
+    const TRenderSettings recipe = Resized(301, 203);
+    const TSourcePicture kept = Load(file, recipe, TSourceUse::Kept);
+    const TSourcePicture streamed = Load(file, recipe, TSourceUse::RenderedOnce);
+    ASSERT_TRUE(streamed.Streamed) << file;
+    EXPECT_TRUE(streamed.Picture.Empty()) << file;
+    EXPECT_TRUE(streamed.Size() == kept.Size()) << file;
+    EXPECT_EQ(ExifOrientationToApply(streamed.Exif), ExifOrientationToApply(kept.Exif)) << file;
+    TRenderSettings framed = Resized(997, 1001);
+    framed.Frame = true;
+    for (const auto& [r, frame] : {std::pair{recipe, noFrame}, {framed, margins}}) {
+      const TBitmap32 expected = BuildCanvas(kept.Picture, r, frame);
+      ASSERT_FALSE(expected.Empty());
+      EXPECT_TRUE(BuildStreamedCanvas(*streamed.Streamed, file, r, frame).SamePixels(expected))
+          << file << " into " << r.ResizeWidth << "x" << r.ResizeHeight;
+    }
+  }
+}
+
+// Where the render needs the whole picture, or the decoder's rows are not final, the loader
+// decodes it whole as for a kept source.
+TEST(StreamedSource, WholePictureWhereStreamingDoesNotApply) {
+  const std::string cmyk = test::TestData("modern/icc/prism_pizza-cmyk8-usswop.jpg");
+  const std::string photo = test::TestData("orientation/Landscape_6.jpg");
+  TRenderSettings internal = Resized(300, 300), smartFit = Resized(300, 300),
+                  unresized = Resized(300, 300);
+  internal.InternalJPG = true;
+  smartFit.SmartFit = smartFit.Reduce = true;
+  smartFit.ReduceToKB = 20;
+  unresized.Resize = false;
+  const struct {
+    const char* Why;
+    std::string File;
+    TRenderSettings Recipe;
+    int Threads;
+  } cases[] = {{"internal codec", photo, internal, 1},
+               {"smart fit", photo, smartFit, 1},
+               {"no resize", photo, unresized, 1},
+               {"two picture threads", photo, Resized(300, 300), 2},
+               {"CMYK", cmyk, Resized(300, 300), 1}};
+  for (const auto& c : cases) {
+    SetPictureThreads(c.Threads);
+    const TSourcePicture whole = Load(c.File, c.Recipe, TSourceUse::RenderedOnce);
+    SetPictureThreads(1);
+    EXPECT_FALSE(whole.Streamed) << c.Why;
+    EXPECT_TRUE(whole.Picture.SamePixels(Load(c.File, c.Recipe, TSourceUse::Kept).Picture))
+        << c.Why;
+  }
+}
+
+// The colour profile: streamed where the pixels stay as decoded (the profile kept or
+// dropped), decoded whole where they are converted to sRGB; the same file either way.
+TEST(StreamedSource, ColourProfilesGiveTheFileOfTheWholeDecode) {
+  const std::string adobe = test::TestData("modern/icc/prism_pizza-rgb8-adobergb.jpg");
+  const std::string cmykProfile =
+      test::TestData("modern/icc/twelvemonkeys_cco-illegalargument-rgb-coated-fogra27.jpg");
+  const struct {
+    std::string File;
+    TColourMode Mode;
+    bool Streams;
+  } cases[] = {{adobe, TColourMode::Srgb, false},
+               {adobe, TColourMode::Keep, true},
+               {adobe, TColourMode::Drop, true},
+               {cmykProfile, TColourMode::Srgb, true},
+               {cmykProfile, TColourMode::Keep, true},
+               {test::TestData("exif/devil_grey.jpg"), TColourMode::Srgb, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File + " mode " + std::to_string(static_cast<int>(c.Mode)));
+    TRenderSettings recipe = Resized(250, 250);
+    recipe.Colours = c.Mode;
+    const TSourcePicture kept = Load(c.File, recipe, TSourceUse::Kept);
+    const TSourcePicture once = Load(c.File, recipe, TSourceUse::RenderedOnce);
+    EXPECT_EQ(static_cast<bool>(once.Streamed), c.Streams);
+    EXPECT_EQ(once.ColourProfile, kept.ColourProfile);
+    const TJpegBytes expected = Rendered(kept, recipe);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(Rendered(once, recipe) == expected);
+  }
+}
+
+// A preview or smart fit handed a streamed source decodes it whole and renders as usual.
+TEST(StreamedSource, RendersThatNeedTheWholePictureDecodeItFirst) {
+  const std::string file = test::TestData("orientation/Portrait_8.jpg");
+  const TRenderSettings recipe = Resized(400, 400);
+  const TSourcePicture kept = Load(file, recipe, TSourceUse::Kept);
+  const TSourcePicture once = Load(file, recipe, TSourceUse::RenderedOnce);
+  ASSERT_TRUE(once.Streamed);
+  TRenderSettings smartFit = recipe;
+  smartFit.SmartFit = smartFit.Reduce = true;
+  smartFit.ReduceToKB = 15;
+  EXPECT_TRUE(Rendered(once, recipe, true) == Rendered(kept, recipe, true));
+  const TJpegBytes fitted = Rendered(kept, smartFit);
+  ASSERT_FALSE(fitted.empty());
+  EXPECT_TRUE(Rendered(once, smartFit) == fitted);
+}
+
+// A file damaged after its header loads (only the header is read), and its render fails
+// with the error of the whole decode; a header above the pixel limit is refused at once.
+TEST(StreamedSource, DamagedOrOversizedFilesFailAsTheWholeDecodeDoes) {
+  test::TempDir dir;
+  const std::string photo = test::ReadFile(test::TestData("orientation/Landscape_3.jpg"));
+  test::WriteFile(dir.File("cut.jpg"), photo.substr(0, photo.size() * 2 / 3));
+  const TRenderSettings recipe = Resized(300, 300);
+  const std::string whole = Failure([&] { Load(dir.File("cut.jpg"), recipe, TSourceUse::Kept); });
+  ASSERT_NE(whole, "no error");
+  const TSourcePicture once = Load(dir.File("cut.jpg"), recipe, TSourceUse::RenderedOnce);
+  ASSERT_TRUE(once.Streamed);
+  EXPECT_EQ(Failure([&] { Rendered(once, recipe); }), whole);
+
+  TRenderSettings small = recipe;
+  small.MaxMegapixels = 1;  // the photo has 2.16 million pixels
+  const std::string limit = Failure(
+      [&] { Load(test::TestData("orientation/Landscape_3.jpg"), small, TSourceUse::Kept); });
+  EXPECT_NE(limit.find("1800 x 1200"), std::string::npos) << limit;
+  EXPECT_EQ(Failure([&] {
+              Load(test::TestData("orientation/Landscape_3.jpg"), small, TSourceUse::RenderedOnce);
+            }),
+            limit);
+}
+
+}  // namespace
+}  // namespace quillfen
