@@ -16,22 +16,17 @@
 #include "engine/render.h"
 #include "engine/source_loader.h"
 #include "formats/picture_loader.h"
+#include "support/test_front_end.h"
 #include "support/test_render.h"
 #include "support/test_support.h"
 
 namespace quillfen {
 namespace {
 
-class NoQuestions : public TFrontEnd {
- public:
-  void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
-  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
-};
-
 std::string Modern(const std::string& relative) { return test::TestData("modern/" + relative); }
 
 void Load(test::TTestRender& ctx, const std::string& path, TColourMode mode) {
-  NoQuestions front;
+  test::NoMessagesExpected front;
   ctx.Recipe.Colours = mode;
   ctx.Load(path, front);
 }

@@ -8,17 +8,12 @@
 
 #include "engine/render.h"
 #include "engine/source_loader.h"
+#include "support/test_front_end.h"
 #include "support/test_render.h"
 #include "support/test_support.h"
 
 namespace quillfen {
 namespace {
-
-class NoQuestions : public TFrontEnd {
- public:
-  void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
-  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
-};
 
 // The tags exiftool reads from a file, by name.
 std::map<std::string, std::string> ExifToolTags(const std::string& file) {
@@ -52,7 +47,7 @@ TEST(ContainerSources, AreUprightOnceAndCarryTheirExif) {
       // WebP has no orientation of its own: the EXIF Orientation 6 turns it, as for JPEG.
       {"webp/mei_Nikon_Coolpix_P7000.webp", 2736, 3648, "NIKON", false},
   };
-  NoQuestions front;
+  test::NoMessagesExpected front;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
     test::TTestRender ctx;
@@ -75,7 +70,7 @@ TEST(ContainerSources, AreUprightOnceAndCarryTheirExif) {
 }
 
 TEST(ContainerSources, WithoutExifGetTheUsualJfifHeaderAndNoExifOff) {
-  NoQuestions front;
+  test::NoMessagesExpected front;
   test::TTestRender ctx;
   ctx.Load(test::TestData("modern/jxl/conformance_animation_newtons_cradle.jxl"), front);
   EXPECT_FALSE(ctx.Source.HasExif);

@@ -19,16 +19,11 @@
 #include "engine/render.h"
 #include "engine/source_loader.h"
 #include "naming/front_end.h"
+#include "support/test_front_end.h"
 #include "support/test_support.h"
 
 namespace quillfen {
 namespace {
-
-class NoQuestions : public TFrontEnd {
- public:
-  void ShowMessage(const std::string&) override {}
-  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
-};
 
 // 64-bit FNV-1a: enough to tell any changed byte.
 std::uint64_t Checksum(const std::vector<std::uint8_t>& bytes) {
@@ -108,7 +103,7 @@ void Check(const std::string& key, const TJpegBytes& jpeg) {
 class OutputChecksums : public testing::TestWithParam<const char*> {};
 
 TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
-  NoQuestions front;
+  test::NoQuestions front;
   TRenderJob job;
   job.Source = std::make_shared<const TSourcePicture>(
       LoadSource(test::TestData(std::string("photos/") + GetParam()), job.Messages, front));
@@ -127,7 +122,7 @@ TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
 // codec's rows into the canvas.
 TEST_P(OutputChecksums, BatchRendersOfStreamedSourcesAreTheSame) {
   if (std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr) GTEST_SKIP();
-  NoQuestions front;
+  test::NoQuestions front;
   TRenderWorker worker;
   TRenderControl control;
   for (const TCase& c : kCases) {

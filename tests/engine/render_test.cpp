@@ -14,6 +14,7 @@
 #include "engine/render_geometry.h"
 #include "engine/source_loader.h"
 #include "image/row_bands.h"
+#include "support/test_front_end.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -299,15 +300,9 @@ TEST_F(RenderJob, ACancelFromAnotherThreadEndsTheRenderWithinOneStepWithoutAResu
   }
 }
 
-class NoQuestions : public TFrontEnd {
- public:
-  void ShowMessage(const std::string&) override {}
-  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
-};
-
 // A final render of `path` loaded as the loader does, with `recipe`.
 TRenderResult RenderFile(const std::string& path, const TRenderSettings& recipe) {
-  NoQuestions front;
+  test::NoQuestions front;
   TRenderJob job;
   job.Source = std::make_shared<const TSourcePicture>(LoadSource(path, job.Messages, front));
   job.Recipe = recipe;
@@ -373,7 +368,7 @@ TEST(RenderWithMetadata, CameraPixelSizeFollowsTheWrittenPicture) {
 // encoder again (sharpen, EXIF, thumbnail, codec), and a source loaded again.
 TEST(RenderKeptPreview, EveryRenderMatchesAFreshWorkerAsTheRecipeChanges) {
   const std::string path = test::TestData("exif/Nikon_D70.jpg");
-  NoQuestions front;
+  test::NoQuestions front;
   TRenderJob job;
   const auto load = [&] {
     return std::make_shared<const TSourcePicture>(LoadSource(path, job.Messages, front));

@@ -11,21 +11,16 @@
 #include "engine/render_geometry.h"
 #include "engine/render_stages.h"
 #include "naming/front_end.h"
+#include "support/test_front_end.h"
 #include "support/test_support.h"
 
 namespace quillfen {
 namespace {
 
-class NoQuestions : public TFrontEnd {
- public:
-  void ShowMessage(const std::string&) override {}
-  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
-};
-
 constexpr int kBox = 1200;
 
 TRenderJob JobFor(const std::string& photo) {
-  NoQuestions front;
+  test::NoQuestions front;
   TRenderJob job;
   job.Source = std::make_shared<const TSourcePicture>(
       LoadSource(test::TestData("photos/" + photo), job.Messages, front));

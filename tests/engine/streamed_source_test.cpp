@@ -9,19 +9,14 @@
 #include "engine/source_loader.h"
 #include "engine/streamed_canvas.h"
 #include "image/row_bands.h"
+#include "support/test_front_end.h"
 #include "support/test_support.h"
 
 namespace quillfen {
 namespace {
 
-class NoQuestions : public TFrontEnd {
- public:
-  void ShowMessage(const std::string& text) override { ADD_FAILURE() << text; }
-  bool AskOverwrite(const std::string&, const std::string&) override { return false; }
-};
-
 TSourcePicture Load(const std::string& path, const TRenderSettings& recipe, TSourceUse use) {
-  NoQuestions front;
+  test::NoMessagesExpected front;
   return LoadSource(path, TMessageTable(), front, recipe, use);
 }
 
