@@ -8,16 +8,10 @@
 
 #include "effects/blur_lanes.h"
 #include "effects/gaussian_kernel.h"
+#include "support/test_support.h"
 
 namespace quillfen {
 namespace {
-
-TBitmap32 RandomImage(int width, int height, unsigned seed) {
-  std::mt19937 rng(seed);
-  TBitmap32 image(width, height);
-  for (std::size_t i = 0; i < image.PixelCount(); ++i) image.Bits()[i] = rng();
-  return image;
-}
 
 // The box blur's line step done literally: the line padded with its end pixels on both sides,
 // 32-bit running sums over the padded samples, one output per window of N samples.
@@ -80,7 +74,7 @@ TEST(BoxBlur, UniformWhiteLosesSixStepsAtRadiusThreeAndNoneAtFourOrFive) {
 }
 
 TEST(BoxBlur, RadiusOrPassesOfZeroOrLessLeaveTheImageUnchanged) {
-  const TBitmap32 original = RandomImage(13, 7, 1);
+  const TBitmap32 original = test::Noise(13, 7, 1);
   for (const auto& [radius, passes] : {std::pair{0, 3}, {3, 0}, {1000, 0}, {-2, 3}, {3, -1}}) {
     TBitmap32 image = original;
     BoxBlur(image, radius, passes);
@@ -105,7 +99,7 @@ TEST(BoxBlur, AgreesWithTheLiteralPaddedRunningSumsOnRandomImages) {
   // Radii smaller than, equal to and far larger than the lines, and lines of one pixel.
   for (const Case c : {Case{17, 11, 1, 1}, Case{17, 11, 3, 3}, Case{9, 30, 8, 2}, Case{5, 4, 40, 2},
                        Case{1, 12, 3, 3}, Case{12, 1, 2, 1}}) {
-    const TBitmap32 original = RandomImage(c.width, c.height, 7);
+    const TBitmap32 original = test::Noise(c.width, c.height, 7);
     TBitmap32 image = original;
     BoxBlur(image, c.radius, c.passes);
     EXPECT_TRUE(image.SamePixels(ReferenceBoxBlur(original, c.radius, c.passes)))
@@ -158,7 +152,7 @@ TEST(GaussianBlur, ImpulseSpreadsAsTheTruncatedWeights) {
 }
 
 TEST(GaussianBlur, RadiusZeroLeavesTheImageUnchangedAndUniformStaysNearlyUniform) {
-  const TBitmap32 original = RandomImage(15, 10, 3);
+  const TBitmap32 original = test::Noise(15, 10, 3);
   TBitmap32 image = original;
   GaussianBlur(image, 0);
   EXPECT_TRUE(image.SamePixels(original));
@@ -195,7 +189,7 @@ TEST(GaussianBlur, FastPathGivesExactlyTheReferencePixels) {
   for (const Case c :
        {Case{37, 23, 1}, Case{37, 23, 2}, Case{40, 31, 5}, Case{33, 64, 10}, Case{9, 7, 20},
         Case{1, 1, 3}, Case{1, 50, 7}, Case{50, 1, 50}, Case{16, 12, 255}}) {
-    const TBitmap32 original = RandomImage(c.width, c.height, static_cast<unsigned>(c.radius));
+    const TBitmap32 original = test::Noise(c.width, c.height, static_cast<unsigned>(c.radius));
     TBitmap32 fast = original;
     TBitmap32 reference = original;
     GaussianBlur(fast, static_cast<std::uint8_t>(c.radius));
@@ -219,7 +213,7 @@ namespace {
 // rows and columns split over three; in place, and into another image whose inside it must
 // leave alone; with the fused lanes and with the plain ones.
 TEST(GaussianBlurOutside, BandPixelsEqualTheWholeBlur) {
-  const TBitmap32 source = RandomImage(97, 71, 21);
+  const TBitmap32 source = test::Noise(97, 71, 21);
   const TRect inners[] = {{10, 8, 87, 63},  {1, 1, 96, 70},     {0, 0, 97, 30},   {40, 0, 97, 71},
                           {30, 20, 31, 21}, {-5, -5, 200, 200}, {50, 40, 50, 60}, {3, 35, 94, 36}};
   constexpr TColor32 kUntouched = 0x12345678;
@@ -258,7 +252,7 @@ TEST(GaussianBlurOutside, BandPixelsEqualTheWholeBlur) {
 }
 
 TEST(GaussianBlurBand, RadiusZeroCopiesTheBandAndADestinationOfAnotherSizeIsResized) {
-  const TBitmap32 source = RandomImage(20, 12, 4);
+  const TBitmap32 source = test::Noise(20, 12, 4);
   const TRect inner{5, 3, 15, 9};
   TBitmap32 dest(3, 3, 0xFFFFFFFF);
   GaussianBlurBand(source, dest, 0, inner, 1);

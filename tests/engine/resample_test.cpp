@@ -5,11 +5,11 @@
 #include <array>
 #include <cmath>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 
 #include "base/error.h"
 #include "image/row_bands.h"
+#include "support/test_support.h"
 
 namespace quillfen {
 namespace {
@@ -66,13 +66,6 @@ TBitmap32 ReferenceStretch(const TBitmap32& src, int w, int h) {
   return out;
 }
 
-TBitmap32 Noise(int w, int h, unsigned seed) {
-  std::mt19937 rng(seed);
-  TBitmap32 image(w, h);
-  for (std::size_t i = 0; i < image.PixelCount(); ++i) image.Bits()[i] = rng();
-  return image;
-}
-
 struct StretchCase {
   int srcW, srcH, dstW, dstH;
 };
@@ -81,7 +74,7 @@ class StretchMatchesReference : public testing::TestWithParam<StretchCase> {};
 
 TEST_P(StretchMatchesReference, PixelForPixel) {
   const StretchCase& c = GetParam();
-  const TBitmap32 src = Noise(c.srcW, c.srcH, static_cast<unsigned>(c.srcW * 31 + c.dstW));
+  const TBitmap32 src = test::Noise(c.srcW, c.srcH, static_cast<unsigned>(c.srcW * 31 + c.dstW));
   const TBitmap32 expected = ReferenceStretch(src, c.dstW, c.dstH);
   for (TResampleKernel kernel : {TResampleKernel::Plain, TResampleKernel::Fast,
                                  TResampleKernel::Sse2, TResampleKernel::Avx2}) {
@@ -103,7 +96,7 @@ TEST(Stretch, FastAndPlainKernelsAgreeOnLargerPictures) {
   for (auto [sw, sh, dw, dh] :
        {std::array{1203, 301, 401, 97}, std::array{97, 61, 512, 333}, std::array{2000, 9, 7, 40},
         std::array{301, 1203, 35, 101}, std::array{77, 45, 77, 900}}) {
-    const TBitmap32 src = Noise(sw, sh, static_cast<unsigned>(sw + dh));
+    const TBitmap32 src = test::Noise(sw, sh, static_cast<unsigned>(sw + dh));
     TBitmap32 plain(dw, dh);
     StretchTransfer(plain, 0, 0, dw, dh, src, TResampleKernel::Plain);
     for (TResampleKernel kernel : {TResampleKernel::Sse2, TResampleKernel::Avx2}) {
@@ -131,7 +124,7 @@ TEST(Stretch, RunsOfSourcePixelsMatchThePlainLoopsAtTheRowEnds) {
                         {8, 29},
                         {640, 211},
                         {211, 640}}) {
-    const TBitmap32 src = Noise(sw, 11, static_cast<unsigned>(sw * 7 + dw));
+    const TBitmap32 src = test::Noise(sw, 11, static_cast<unsigned>(sw * 7 + dw));
     TBitmap32 plain(dw, 5), fast(dw, 5);
     StretchTransfer(plain, 0, 0, dw, 5, src, TResampleKernel::Plain);
     StretchTransfer(fast, 0, 0, dw, 5, src, TResampleKernel::Avx2);
@@ -142,7 +135,7 @@ TEST(Stretch, RunsOfSourcePixelsMatchThePlainLoopsAtTheRowEnds) {
 // Bands of rows on several threads give the one-thread pixels, also with fewer rows than a
 // band and with a rectangle that does not start at the top.
 TEST(Stretch, AnyNumberOfThreadsGivesTheSamePixels) {
-  const TBitmap32 src = Noise(900, 700, 5);
+  const TBitmap32 src = test::Noise(900, 700, 5);
   for (auto [w, h] : {std::pair{301, 233}, {300, 40}, {1201, 1000}}) {
     TBitmap32 one(w + 3, h + 2, 0x11223344);
     StretchTransfer(one, 3, 2, w, h, src, TResampleKernel::Fast, 1);
@@ -177,7 +170,7 @@ TEST(RowBands, CoverEveryRowOnceAndPassOnAnError) {
 }
 
 TEST(Stretch, EqualSizeCopiesUnchangedIntoTheRectangle) {
-  const TBitmap32 src = Noise(5, 4, 7);
+  const TBitmap32 src = test::Noise(5, 4, 7);
   TBitmap32 dest(9, 8, 0x12345678);
   StretchTransfer(dest, 2, 3, 5, 4, src);
   for (int y = 0; y < 8; ++y)

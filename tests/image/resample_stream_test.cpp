@@ -3,20 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 
 #include "base/error.h"
 #include "image/resample_passes.h"
+#include "support/test_support.h"
 
 namespace quillfen {
 namespace {
-
-TBitmap32 Noise(int w, int h, unsigned seed) {
-  std::mt19937 rng(seed);
-  TBitmap32 image(w, h);
-  for (std::size_t i = 0; i < image.PixelCount(); ++i) image.Bits()[i] = rng();
-  return image;
-}
 
 // Hands over a picture's rows in order, at most `most` at a time, and counts them.
 class PictureRows : public TRowSource {
@@ -54,7 +47,7 @@ constexpr Sizes kSizes[] = {{37, 23, 11, 7}, {13, 9, 41, 29},     {31, 17, 53, 5
 // row needs.
 TEST(StretchStreamed, GivesTheWholePictureStretchAndTakesEveryRow) {
   for (const Sizes& s : kSizes) {
-    const TBitmap32 src = Noise(s.srcW, s.srcH, static_cast<unsigned>(s.srcW * 7 + s.dstH));
+    const TBitmap32 src = test::Noise(s.srcW, s.srcH, static_cast<unsigned>(s.srcW * 7 + s.dstH));
     TBitmap32 expected(s.dstW + 3, s.dstH + 2, 0x11223344);
     StretchTransfer(expected, 2, 1, s.dstW, s.dstH, src, TResampleKernel::Plain, 1);
     for (TResampleKernel kernel : kKernels) {
@@ -80,7 +73,8 @@ TEST(StretchStreamed, GivesTheWholePictureStretchAndTakesEveryRow) {
 TEST(StretchStreamed, TurnedTapsThenTurnGiveTheStretchOfTheTurnedPicture) {
   for (const TTurn turn : {TTurn::None, TTurn::Clockwise90, TTurn::Half, TTurn::CounterClockwise90})
     for (const Sizes& s : kSizes) {
-      const TBitmap32 file = Noise(s.srcW, s.srcH, static_cast<unsigned>(s.srcH * 13 + s.dstW));
+      const TBitmap32 file =
+          test::Noise(s.srcW, s.srcH, static_cast<unsigned>(s.srcH * 13 + s.dstW));
       TBitmap32 upright = file;
       ApplyTurn(upright, turn);
       TBitmap32 expected(s.dstW, s.dstH);
@@ -103,7 +97,7 @@ TEST(StretchStreamed, TurnedTapsThenTurnGiveTheStretchOfTheTurnedPicture) {
 }
 
 TEST(StretchStreamed, RefusesTapsOutsideTheSourceAndRectanglesOutsideTheTarget) {
-  const TBitmap32 src = Noise(20, 10, 1);
+  const TBitmap32 src = test::Noise(20, 10, 1);
   TBitmap32 dest(8, 8);
   const TStretchTaps taps = UprightTaps(8, 4, 20, 10);
   PictureRows rows(src);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -147,6 +148,13 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+TBitmap32 Noise(int width, int height, unsigned seed) {
+  std::mt19937 rng(seed);
+  TBitmap32 image(width, height);
+  for (std::size_t i = 0; i < image.PixelCount(); ++i) image.Bits()[i] = rng();
+  return image;
 }
 
 }  // namespace quillfen::test

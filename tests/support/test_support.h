@@ -1,5 +1,5 @@
 // Helpers shared by the test suites: where the test images are, private temporary folders,
-// running a command, and decoding through ImageMagick as an oracle.
+// running a command, decoding through ImageMagick as an oracle, and random pictures.
 #pragma once
 
 #include <filesystem>
@@ -56,6 +56,9 @@ bool HaveProgram(const std::string& program);
 /// Decodes a picture file with ImageMagick (`convert FILE -depth 8 rgba:-`) into a 32-bit
 /// image with straight alpha. Throws std::runtime_error when convert fails.
 TBitmap32 DecodeWithImageMagick(const std::string& file);
+
+/// A picture of random 32-bit pixels, alpha included; the same for the same seed.
+TBitmap32 Noise(int width, int height, unsigned seed);
 
 /// The largest difference of a colour channel's mean over the four corner regions (a quarter
 /// of the width and height each) of two pictures of one size.
