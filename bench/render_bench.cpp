@@ -35,10 +35,13 @@
 #include "engine/streamed_canvas.h"
 #include "image/layers.h"
 #include "image/row_bands.h"
+#include "w1_job.h"
 
 namespace fs = std::filesystem;
 using namespace quillfen;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Since;
+using bench::TCountedSizeSource;
 
 namespace {
 
@@ -47,10 +50,6 @@ class TNoQuestions : public TFrontEnd {
   void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
 };
-
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
@@ -85,18 +84,6 @@ class TPlainSizeSource : public TSizeSource {
 };
 
 // The transform-once encoder's sizes, as the render's encoder asks them without metadata.
-class TCountedSizeSource : public TSizeSource {
- public:
-  explicit TCountedSizeSource(TJpegQualityEncoder& encoder) : FEncoder(encoder) {}
-  std::size_t EncodedSize(int quality) override { return FEncoder.Size(quality); }
-  std::size_t SizeWithin(int quality, std::int64_t limit) override {
-    return FEncoder.SizeWithin(quality, static_cast<std::size_t>(limit));
-  }
-
- private:
-  TJpegQualityEncoder& FEncoder;
-};
-
 // Times the search's three parts on `canvas`: the transform, the counts, the write.
 void TimeSearchSplit(const TBitmap32& canvas, std::int64_t limit, Totals& t) {
   auto mark = Clock::now();
@@ -267,18 +254,10 @@ void OneRenderFigures(const std::vector<std::string>& files, const TRenderSettin
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : QUILLFEN_BENCH_PHOTOS;
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 1;
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().extension() == ".jpg" || e.path().extension() == ".JPG")
-      files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
+  const std::vector<std::string> files = bench::JpegFilesIn(folder);
   TTempFolder out;
 
-  TRenderSettings recipe;
-  recipe.Resize = true;
-  recipe.ResizeWidth = recipe.ResizeHeight = 1600;
-  recipe.Reduce = true;
-  recipe.ReduceToKB = 300;
+  const TRenderSettings recipe = bench::W1Recipe();
 
   Totals t;
   TNoQuestions front;

@@ -3,11 +3,9 @@
 // counts of the search's steps and the file's write, each as encode-equivalents (one plain
 // libjpeg encode with optimised tables at the found quality).
 // Usage: search_bench [FOLDER] [REPEATS]
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,44 +13,22 @@
 #include "codec/jpeg_quality_encoder.h"
 #include "engine/quality_search.h"
 #include "engine/render_geometry.h"
+#include "w1_job.h"
 
-namespace fs = std::filesystem;
 using namespace quillfen;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Since;
+using bench::TCountedSizeSource;
 
-namespace {
-
-double Since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-class TCountedSizeSource : public TSizeSource {
- public:
-  explicit TCountedSizeSource(TJpegQualityEncoder& encoder) : FEncoder(encoder) {}
-  std::size_t EncodedSize(int quality) override { return FEncoder.Size(quality); }
-  std::size_t SizeWithin(int quality, std::int64_t limit) override {
-    return FEncoder.SizeWithin(quality, static_cast<std::size_t>(limit));
-  }
-
- private:
-  TJpegQualityEncoder& FEncoder;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : QUILLFEN_BENCH_PHOTOS;
   const int repeats = argc > 2 ? std::atoi(argv[2]) : 3;
-  std::vector<std::string> files;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().extension() == ".jpg" || e.path().extension() == ".JPG")
-      files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
+  const std::vector<std::string> files = bench::JpegFilesIn(folder);
 
-  TRenderSettings recipe;
-  recipe.Resize = true;
-  recipe.ResizeWidth = recipe.ResizeHeight = 1600;
-  const std::size_t limit = 300 * 1024;
+  const TRenderSettings recipe = bench::W1Recipe();
+  const auto limit = static_cast<std::size_t>(recipe.ReduceToKB) * 1024;
   std::vector<TBitmap32> canvases;
   for (const std::string& file : files) {
     TBitmap32 source;
