@@ -258,6 +258,8 @@ int main(int argc, char** argv) {
   TTempFolder out;
 
   const TRenderSettings recipe = bench::W1Recipe();
+  TRenderSettings asDecoded = recipe;
+  asDecoded.Colours = TColourMode::Drop;
 
   Totals t;
   TNoQuestions front;
@@ -287,13 +289,15 @@ int main(int argc, char** argv) {
       }
       const double rowsOnly = Since(mark);
       // Our render as the command line runs it, stage by stage (the calls Render makes): the
-      // source loaded for one render, its rows resampled as they are decoded.
+      // source loaded for one render, its rows resampled as they are decoded. Profiles are
+      // ignored, as the whole-picture columns and the other tools here ignore them, so that
+      // every column does the same job on the same pixels.
       auto start = Clock::now();
       const TSourcePicture once =
-          LoadSource(file, TMessageTable(), front, recipe, TSourceUse::RenderedOnce);
+          LoadSource(file, TMessageTable(), front, asDecoded, TSourceUse::RenderedOnce);
       if (!once.Streamed) std::cerr << name << " was not streamed\n";
-      TBitmap32 canvas = once.Streamed ? BuildStreamedCanvas(*once.Streamed, file, recipe, {})
-                                       : BuildCanvas(once.Picture, recipe, {});
+      TBitmap32 canvas = once.Streamed ? BuildStreamedCanvas(*once.Streamed, file, asDecoded, {})
+                                       : BuildCanvas(once.Picture, asDecoded, {});
       const double streamed = Since(start);
       mark = Clock::now();
       TRenderEncoder encoder(canvas, TJpegCodec::Library, nullptr);
