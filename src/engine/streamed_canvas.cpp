@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "codec/jpeg_rows.h"
+#include "image/resample.h"
 #include "image/resample_stream.h"
 #include "image/turn.h"
 
@@ -37,11 +38,6 @@ TTurn TurnOf(TDecodeTurn turn) {
   return TTurn::None;
 }
 
-void CopyInto(TBitmap32& dest, int left, int top, const TBitmap32& source) {
-  for (int y = 0; y < source.Height(); ++y)
-    std::copy_n(source.ScanLine(y), source.Width(), dest.ScanLine(top + y) + left);
-}
-
 }  // namespace
 
 TBitmap32 DecodeStreamedWhole(const TStreamedJpeg& file, const std::string& name) {
@@ -67,9 +63,9 @@ TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name
   const TStretchTaps taps =
       TurnedTaps(picture.Width, picture.Height, rows.Width(), rows.Height(), turn);
   TDecodedRows source(rows);
-  TBitmap32 canvas;
-  canvas.SetSize(layout.Canvas.Width, layout.Canvas.Height);
   if (turn == TTurn::None) {
+    TBitmap32 canvas;
+    canvas.SetSize(layout.Canvas.Width, layout.Canvas.Height);
     StretchStreamed(canvas, layout.Left, layout.Top, taps, rows.Width(), rows.Height(), source);
     return canvas;
   }
@@ -78,7 +74,11 @@ TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name
                           static_cast<int>(taps.Rows.size()));
   StretchStreamed(turned, 0, 0, taps, rows.Width(), rows.Height(), source);
   ApplyTurn(turned, turn);
-  CopyInto(canvas, layout.Left, layout.Top, turned);
+  if (layout.Canvas == picture) return turned;  // no margins: the turned picture is the canvas
+  TBitmap32 canvas;
+  canvas.SetSize(layout.Canvas.Width, layout.Canvas.Height);
+  StretchTransfer(canvas, layout.Left, layout.Top, picture.Width, picture.Height,
+                  turned);  // a copy
   return canvas;
 }
 
