@@ -20,7 +20,7 @@ TDenseTaps DenseTaps(const TTapTable& columns, int sourceWidth) {
   if (run > sourceWidth) return dense;  // a run would read past the row's end
   dense.Groups = groups;
   dense.Start.reserve(columns.size());
-  dense.Weight.assign(columns.size() * static_cast<std::size_t>(groups) * 16, 0);
+  dense.Weight.assign(columns.size() * static_cast<std::size_t>(run), 0);
   std::vector<int> merged(static_cast<std::size_t>(run));
   for (std::size_t x = 0; x < columns.size(); ++x) {
     const auto& taps = columns[x];
@@ -30,15 +30,11 @@ TDenseTaps DenseTaps(const TTapTable& columns, int sourceWidth) {
     first = std::min(first, sourceWidth - run);
     std::fill(merged.begin(), merged.end(), 0);
     for (const TTap& t : taps) merged[static_cast<std::size_t>(t.Index - first)] += t.Weight;
-    std::int16_t* w = dense.Weight.data() + x * static_cast<std::size_t>(groups) * 16;
+    std::int16_t* w = dense.Weight.data() + x * static_cast<std::size_t>(run);
     for (int k = 0; k < run; ++k) {
       const int value = merged[static_cast<std::size_t>(k)];
       if (value < -32768 || value > 32767) return TDenseTaps{};
-      // Pixel k of its group of four: pixels 0 and 1 fill the low half, 2 and 3 the high
-      // half; within a half the pair's two weights repeat for blue, green, red and alpha.
-      const int group = k / 4, inGroup = k % 4;
-      const int base = group * 16 + (inGroup / 2) * 8 + inGroup % 2;
-      for (int c = 0; c < 4; ++c) w[base + 2 * c] = static_cast<std::int16_t>(value);
+      w[k] = static_cast<std::int16_t>(value);
     }
     dense.Start.push_back(first);
   }

@@ -24,14 +24,13 @@ TPackedTaps PackTaps(const TTapTable& columns);
 
 /// The column taps as contiguous runs for the AVX2 horizontal pass: every output x reads
 /// Groups * 4 neighbouring source pixels from pixel Start[x], with one weight per pixel
-/// (zero where no tap falls, taps on the same clamped pixel added together). The weights of
-/// each group of four pixels are stored as the pass multiplies them: 16 values, w0 w1 w0 w1
-/// w0 w1 w0 w1 w2 w3 w2 w3 w2 w3 w2 w3. Empty when the source row is narrower than a run or a
-/// merged weight leaves 16 bits; the pair pass then does the work.
+/// (zero where no tap falls, taps on the same clamped pixel added together). Empty when the
+/// source row is narrower than a run or a merged weight leaves 16 bits; the pair pass then
+/// does the work.
 struct TDenseTaps {
   int Groups = 0;
   std::vector<std::int32_t> Start;   // first source pixel of each output x
-  std::vector<std::int16_t> Weight;  // 16 per group, Groups groups per output x
+  std::vector<std::int16_t> Weight;  // Groups * 4 per output x, one per pixel of its run
   bool Empty() const { return Start.empty(); }
 };
 TDenseTaps DenseTaps(const TTapTable& columns, int sourceWidth);
