@@ -30,7 +30,7 @@ struct TJpegRows::TState {
   std::string Name;
   bool Final = false;
   bool Started = false;
-  std::vector<TColor32> Rows;  // kMaxRows rows of the picture's width
+  std::vector<TColor32> Rows;  // kMaxRows rows of the picture's width, and some slack
   JSAMPROW Pointers[kMaxRows] = {};
 };
 
@@ -58,9 +58,16 @@ int TJpegRows::ReadRows(int count) {
   if (count < 1 || count > kMaxRows) throw Error(F->Name + "\rRows asked for out of range");
   if (!F->Started) {
     const std::size_t width = info.image_width;
-    F->Rows.resize(width * kMaxRows);
+    // libjpeg-turbo writes an output row that starts on a 32-byte boundary with
+    // non-temporal stores, which send it past the caches to memory; the rows here are read
+    // back at once, so they start one pixel past such a boundary and stay in the cache.
+    // The rows are 32 bytes apart in whole multiples, so all of them share that offset.
+    const std::size_t stride = (width + 7) / 8 * 8;
+    F->Rows.resize(stride * kMaxRows + 8);
+    const auto address = reinterpret_cast<std::uintptr_t>(F->Rows.data());
+    const std::size_t skew = ((32 - address % 32) % 32 + 4) / sizeof(TColor32);  // 1 .. 8
     for (std::size_t i = 0; i < kMaxRows; ++i)
-      F->Pointers[i] = reinterpret_cast<JSAMPROW>(F->Rows.data() + i * width);
+      F->Pointers[i] = reinterpret_cast<JSAMPROW>(F->Rows.data() + skew + i * stride);
     if (!jpeg::GuardedCall(F->Decompressor.Common(), StartStep, &info))
       jpeg::ThrowFailure(F->Decompressor.Failure(), jpeg::kStageRead, F->Name);
     F->Started = true;
@@ -78,7 +85,7 @@ int TJpegRows::ReadRows(int count) {
 }
 
 const TColor32* TJpegRows::Row(int i) const {
-  return F->Rows.data() + static_cast<std::size_t>(i) * F->Decompressor.Info().image_width;
+  return reinterpret_cast<const TColor32*>(F->Pointers[i]);
 }
 
 const TColor32* TJpegRows::NextRow() {
