@@ -63,5 +63,9 @@ int main(int argc, char** argv) {
       "each) + write %.2f\n",
       (transform + count + write) / encode, transform / encode, counts / photos, count / encode,
       count / encode / (counts / photos), write / encode);
+  // The plain encode's own time moves with the state of the C library's heap (fresh memory
+  // costs page faults), so the seconds come too.
+  std::printf("seconds in all: transform %.3f, counts %.3f, write %.3f; plain encodes %.3f\n",
+              transform, count, write, encode);
   return 0;
 }

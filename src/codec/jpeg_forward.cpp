@@ -35,7 +35,8 @@ void PrefetchRow(const TColor32* row, int width) {
 }
 
 void TransformBlockRow(const std::uint8_t* const* rows, TDctPlane& plane, int blockRow) {
-  std::int16_t* out = plane.Coef.get() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
+  std::int16_t* out =
+      plane.Coef.Data() + static_cast<std::size_t>(blockRow) * plane.BlocksWide * 64;
   ForwardDctRow(rows, plane.BlocksWide, out);
 }
 
@@ -44,8 +45,8 @@ int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 void SizePlane(TDctPlane& plane, int width, int height) {
   plane.BlocksWide = CeilDiv(width, 8);
   plane.BlocksHigh = CeilDiv(height, 8);
-  plane.Coef = std::make_unique_for_overwrite<std::int16_t[]>(
-      static_cast<std::size_t>(plane.BlocksWide) * plane.BlocksHigh * 64);
+  plane.Coef =
+      TPageArray<std::int16_t>(static_cast<std::size_t>(plane.BlocksWide) * plane.BlocksHigh * 64);
 }
 
 }  // namespace

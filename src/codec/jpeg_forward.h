@@ -11,9 +11,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "image/bitmap32.h"
+#include "image/page_array.h"
 
 namespace quillfen::jpeg {
 
@@ -22,11 +22,10 @@ namespace quillfen::jpeg {
 struct TDctPlane {
   int BlocksWide = 0;
   int BlocksHigh = 0;
-  // Plain heap memory, uninitialised until transformed: the C library keeps a freed buffer
-  // of this size for the next picture's planes, which then cost no fresh page faults.
-  std::unique_ptr<std::int16_t[]> Coef;
+  // Uninitialised until transformed; its pages are kept for the next picture's planes.
+  TPageArray<std::int16_t> Coef;
   const std::int16_t* Block(int row, int col) const {
-    return Coef.get() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
+    return Coef.Data() + (static_cast<std::size_t>(row) * BlocksWide + col) * 64;
   }
 };
 

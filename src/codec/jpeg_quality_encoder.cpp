@@ -130,7 +130,8 @@ struct TJpegQualityEncoder::TState {
     TJpegBytes out;
     out.reserve(counted.Size.Bytes);
     jpeg::AppendHeaders(out, Dct.Width, Dct.Height, tables.Luma, tables.Chroma, counted.Huffman);
-    out.insert(out.end(), packed->Bytes.Data.get(), packed->Bytes.Data.get() + packed->Bytes.Size);
+    out.insert(out.end(), packed->Bytes.Data.Data(),
+               packed->Bytes.Data.Data() + packed->Bytes.Size);
     jpeg::AppendEnd(out);
     return out;
   }

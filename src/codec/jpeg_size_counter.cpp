@@ -23,8 +23,8 @@ constexpr std::uint32_t kEob = 0x00;
 constexpr std::size_t kMostSymbols = 64;
 constexpr std::size_t kBlocksPerMcu = 6;
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-// Symbols per chunk of the stream (a megabyte).
-constexpr std::size_t kChunkSymbols = std::size_t{1} << 18;
+// Symbols per chunk of the stream (two megabytes: one huge page).
+constexpr std::size_t kChunkSymbols = std::size_t{1} << 19;
 
 // A coefficient's size category and its extra bits (for a negative value, the low bits of
 // value - 1, as the standard codes it).
@@ -118,10 +118,9 @@ std::uint32_t* TSizeCounter::RoomFor(std::size_t symbols) {
   if (FChunks.empty()) FChunks.emplace_back();
   for (;;) {
     TChunk& chunk = FChunks[FCurrent];
-    if (chunk.Capacity - chunk.Used >= symbols) return chunk.Data.get() + chunk.Used;
+    if (chunk.Data.Size() - chunk.Used >= symbols) return chunk.Data.Data() + chunk.Used;
     if (chunk.Used == 0) {
-      chunk.Capacity = std::max(symbols, kChunkSymbols);
-      chunk.Data = std::make_unique_for_overwrite<std::uint32_t[]>(chunk.Capacity);
+      chunk.Data = TPageArray<std::uint32_t>(std::max(symbols, kChunkSymbols));
       continue;
     }
     if (++FCurrent == FChunks.size()) FChunks.emplace_back();
@@ -131,7 +130,7 @@ std::uint32_t* TSizeCounter::RoomFor(std::size_t symbols) {
 
 void TSizeCounter::Written(const std::uint32_t* end) {
   TChunk& chunk = FChunks[FCurrent];
-  chunk.Used = static_cast<std::size_t>(end - chunk.Data.get());
+  chunk.Used = static_cast<std::size_t>(end - chunk.Data.Data());
 }
 
 std::size_t TSizeCounter::PartialBound(const TEntropyTables* fixed) const {
@@ -216,7 +215,7 @@ std::size_t TSizeCounter::PackEntropy(const TEntropyTables& tables, std::uint8_t
   const TSymbolCodes codes = SymbolCodesOf(tables);
   TEntropyPacker packer(codes, out);
   for (std::size_t n = 0; n < FChunks.size() && n <= FCurrent; ++n)
-    packer.Put(FChunks[n].Data.get(), FChunks[n].Data.get() + FChunks[n].Used);
+    packer.Put(FChunks[n].Data.Data(), FChunks[n].Data.Data() + FChunks[n].Used);
   return static_cast<std::size_t>(packer.Finish() - out);
 }
 
@@ -245,11 +244,9 @@ TSizeCount TSizeCounter::Count(const std::uint16_t (&luma)[64], const std::uint1
   if (MarkerBytes(tables) + unstuffed > limit) return {MarkerBytes(tables) + unstuffed, false};
   used = tables;
   // Stuffing at most doubles the bytes; the packer writes whole words.
-  if (const std::size_t room = 2 * unstuffed + 16; entropy.Capacity < room) {
-    entropy.Data = std::make_unique_for_overwrite<std::uint8_t[]>(room);
-    entropy.Capacity = room;
-  }
-  entropy.Size = PackEntropy(used, entropy.Data.get());
+  if (const std::size_t room = 2 * unstuffed + 16; entropy.Data.Size() < room)
+    entropy.Data = TPageArray<std::uint8_t>(room);
+  entropy.Size = PackEntropy(used, entropy.Data.Data());
   return {MarkerBytes(used) + entropy.Size, true};
 }
 

@@ -19,14 +19,14 @@
 
 #include "codec/jpeg_forward.h"
 #include "codec/jpeg_huffman.h"
+#include "image/page_array.h"
 
 namespace quillfen::jpeg {
 
-/// Entropy-coded bytes: Data[0..Size) of Capacity, grown without being cleared first.
+/// Entropy-coded bytes: Data[0..Size), grown without being cleared first.
 struct TPackedBytes {
-  std::unique_ptr<std::uint8_t[]> Data;
+  TPageArray<std::uint8_t> Data;
   std::size_t Size = 0;
-  std::size_t Capacity = 0;
 };
 
 /// A file's length in bytes, or when Exact is false a lower bound of it.
@@ -76,8 +76,7 @@ class TSizeCounter {
   // the table slot (next 2). They are kept in chunks, which the next count reuses: the
   // stream grows without copying and without touching fresh memory at every quality.
   struct TChunk {
-    std::unique_ptr<std::uint32_t[]> Data;
-    std::size_t Capacity = 0;
+    TPageArray<std::uint32_t> Data;
     std::size_t Used = 0;
   };
   std::vector<TChunk> FChunks;

@@ -20,10 +20,17 @@ struct TCache {
   std::mutex Lock;
   std::vector<TKept> Blocks;  // oldest first
   std::size_t Bytes = 0;
+  std::size_t MaxBlocks;
+  std::size_t MaxBytes;
 };
 
 TCache& Cache() {
-  static TCache cache;
+  static TCache cache{{}, {}, 0, kMaxKeptBlocks, kMaxKeptBytes};
+  return cache;
+}
+
+TCache& ScratchCache() {
+  static TCache cache{{}, {}, 0, kMaxScratchBlocks, kMaxScratchBytes};
   return cache;
 }
 
@@ -47,17 +54,41 @@ void* MapFresh(std::size_t bytes) {
   return block;
 }
 
-// Removes and returns the smallest kept block of at least `bytes`, cut down to `bytes`.
-void* TakeKept(TCache& cache, std::size_t bytes) {
+// Removes and returns the smallest kept block of at least `bytes` (Pointer null when none).
+TKept TakeBestFit(TCache& cache, std::size_t bytes) {
   auto best = cache.Blocks.end();
   for (auto it = cache.Blocks.begin(); it != cache.Blocks.end(); ++it)
     if (it->Bytes >= bytes && (best == cache.Blocks.end() || it->Bytes < best->Bytes)) best = it;
-  if (best == cache.Blocks.end()) return nullptr;
+  if (best == cache.Blocks.end()) return {nullptr, 0};
   const TKept kept = *best;
   cache.Blocks.erase(best);
   cache.Bytes -= kept.Bytes;
+  return kept;
+}
+
+// The same, cut down to `bytes`.
+void* TakeKept(TCache& cache, std::size_t bytes) {
+  const TKept kept = TakeBestFit(cache, bytes);
   if (kept.Bytes > bytes) Unmap(static_cast<char*>(kept.Pointer) + bytes, kept.Bytes - bytes);
   return kept.Pointer;
+}
+
+// Keeps a block given back, then drops the oldest ones while the cache is past its bounds.
+void Keep(TCache& cache, void* pointer, std::size_t bytes) noexcept {
+  if (bytes > cache.MaxBytes) return Unmap(pointer, bytes);
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  try {
+    cache.Blocks.push_back({pointer, bytes});
+  } catch (const std::bad_alloc&) {
+    return Unmap(pointer, bytes);
+  }
+  cache.Bytes += bytes;
+  while (cache.Blocks.size() > cache.MaxBlocks || cache.Bytes > cache.MaxBytes) {
+    const TKept oldest = cache.Blocks.front();
+    cache.Blocks.erase(cache.Blocks.begin());
+    cache.Bytes -= oldest.Bytes;
+    Unmap(oldest.Pointer, oldest.Bytes);
+  }
 }
 
 // Moves the pages of a kept block of `keptBytes` to the start of a fresh aligned block of
@@ -115,23 +146,7 @@ TBlock Take(std::size_t bytes) {
   return {GrowKept(largest, bytes), false};
 }
 
-void Give(void* pointer, std::size_t bytes) noexcept {
-  if (bytes > kMaxKeptBytes) return Unmap(pointer, bytes);
-  TCache& cache = Cache();
-  const std::lock_guard<std::mutex> hold(cache.Lock);
-  try {
-    cache.Blocks.push_back({pointer, bytes});
-  } catch (const std::bad_alloc&) {
-    return Unmap(pointer, bytes);
-  }
-  cache.Bytes += bytes;
-  while (cache.Blocks.size() > kMaxKeptBlocks || cache.Bytes > kMaxKeptBytes) {
-    const TKept oldest = cache.Blocks.front();
-    cache.Blocks.erase(cache.Blocks.begin());
-    cache.Bytes -= oldest.Bytes;
-    Unmap(oldest.Pointer, oldest.Bytes);
-  }
-}
+void Give(void* pointer, std::size_t bytes) noexcept { Keep(Cache(), pointer, bytes); }
 
 void Release() noexcept {
   TCache& cache = Cache();
@@ -141,6 +156,30 @@ void Release() noexcept {
 
 std::size_t KeptBytes() noexcept {
   TCache& cache = Cache();
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  return cache.Bytes;
+}
+
+TScratchBlock TakeScratch(std::size_t bytes) {
+  TCache& cache = ScratchCache();
+  {
+    const std::lock_guard<std::mutex> hold(cache.Lock);
+    if (const TKept kept = TakeBestFit(cache, bytes); kept.Pointer)
+      return {kept.Pointer, kept.Bytes};
+  }
+  return {MapFresh(bytes), bytes};
+}
+
+void GiveScratch(TScratchBlock block) noexcept { Keep(ScratchCache(), block.Pointer, block.Bytes); }
+
+void ReleaseScratch() noexcept {
+  TCache& cache = ScratchCache();
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  UnmapAll(cache);
+}
+
+std::size_t KeptScratchBytes() noexcept {
+  TCache& cache = ScratchCache();
   const std::lock_guard<std::mutex> hold(cache.Lock);
   return cache.Bytes;
 }

@@ -34,6 +34,29 @@ void Release() noexcept;
 /// How much is kept now.
 std::size_t KeptBytes() noexcept;
 
+/// Working buffers (an encoder's coefficients and symbols) are kept apart from pictures, in
+/// a store of their own: a render asks for a handful of them, of a few sizes that repeat
+/// picture after picture, beside its pictures. A kept block serves whole any request it fits
+/// (the smallest such), and a request none fits maps a fresh block and leaves the kept ones
+/// alone. At most this many blocks and bytes are kept there.
+constexpr std::size_t kMaxScratchBlocks = 32;
+constexpr std::size_t kMaxScratchBytes = std::size_t{64} << 20;
+
+struct TScratchBlock {
+  void* Pointer = nullptr;
+  std::size_t Bytes = 0;  // what was mapped: at least what was asked for
+};
+
+/// A working block of at least `bytes` (a multiple of kPageBytes), its content undefined.
+/// Throws std::bad_alloc.
+TScratchBlock TakeScratch(std::size_t bytes);
+/// Gives a working block back, as taken.
+void GiveScratch(TScratchBlock block) noexcept;
+/// Unmaps every kept working block.
+void ReleaseScratch() noexcept;
+/// How much working memory is kept now.
+std::size_t KeptScratchBytes() noexcept;
+
 /// While one lives on a thread, the pictures that thread sizes do not have their kept blocks
 /// cleared: for a picture whose every pixel is written before anything reads it.
 class TSkipClearing {

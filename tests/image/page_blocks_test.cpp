@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/bitmap32.h"
+#include "image/page_array.h"
 
 namespace quillfen {
 namespace {
@@ -15,8 +16,14 @@ constexpr std::size_t kPage = page_blocks::kPageBytes;
 
 class PageBlocks : public ::testing::Test {
  protected:
-  void SetUp() override { page_blocks::Release(); }
-  void TearDown() override { page_blocks::Release(); }
+  void SetUp() override {
+    page_blocks::Release();
+    page_blocks::ReleaseScratch();
+  }
+  void TearDown() override {
+    page_blocks::Release();
+    page_blocks::ReleaseScratch();
+  }
 };
 
 TEST_F(PageBlocks, AGivenBlockIsTakenAgainCutToTheSizeAsked) {
@@ -84,6 +91,68 @@ TEST_F(PageBlocks, APictureOnKeptMemoryStartsTransparentBlackUnlessUncleared) {
   TBitmap32 decoded;
   decoded.SetSizeUncleared(side, side);
   EXPECT_EQ(decoded.Pixel(side - 1, side - 1), 0x12345678u);
+}
+
+TEST_F(PageBlocks, WorkingBlocksAreKeptWholeAndApartFromPictures) {
+  const page_blocks::TScratchBlock large = page_blocks::TakeScratch(3 * kPage);
+  const page_blocks::TScratchBlock small = page_blocks::TakeScratch(kPage);
+  ASSERT_EQ(large.Bytes, 3 * kPage);
+  std::memset(large.Pointer, 0xAB, large.Bytes);
+  page_blocks::GiveScratch(large);
+  page_blocks::GiveScratch(small);
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), 4 * kPage);
+  EXPECT_EQ(page_blocks::KeptBytes(), 0u);
+
+  // A picture that none of them fits leaves them kept.
+  { TBitmap32 picture(1024, 1024, 0); }
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), 4 * kPage);
+
+  // The smallest block that fits serves whole, with what it held; one larger than any kept
+  // block is fresh and leaves the others kept.
+  const page_blocks::TScratchBlock again = page_blocks::TakeScratch(2 * kPage);
+  EXPECT_EQ(again.Pointer, large.Pointer);
+  EXPECT_EQ(again.Bytes, 3 * kPage);
+  EXPECT_EQ(static_cast<const unsigned char*>(again.Pointer)[3 * kPage - 1], 0xAB);
+  const page_blocks::TScratchBlock fresh = page_blocks::TakeScratch(4 * kPage);
+  EXPECT_NE(fresh.Pointer, large.Pointer);
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), kPage);
+  page_blocks::GiveScratch(again);
+  page_blocks::GiveScratch(fresh);
+  EXPECT_LE(page_blocks::KeptScratchBytes(), page_blocks::kMaxScratchBytes);
+}
+
+TEST_F(PageBlocks, AWorkingArrayGivesItsBlockBackForTheNextOne) {
+  const std::size_t count = 600000;  // 2.4 MB of 32-bit values: two huge pages
+  const std::uint32_t* first = nullptr;
+  {
+    TPageArray<std::uint32_t> symbols(count);
+    ASSERT_EQ(symbols.Size(), 2 * kPage / sizeof(std::uint32_t));
+    symbols.Data()[symbols.Size() - 1] = 7;
+    first = symbols.Data();
+    TPageArray<std::uint32_t> moved = std::move(symbols);
+    EXPECT_EQ(symbols.Data(), nullptr);
+    EXPECT_EQ(moved.Data(), first);
+  }
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), 2 * kPage);
+  TPageArray<std::uint32_t> next(count);
+  EXPECT_EQ(next.Data(), first);
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), 0u);
+
+  // A small array is plain heap memory of the size asked for.
+  TPageArray<std::uint8_t> small(100);
+  EXPECT_EQ(small.Size(), 100u);
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), 0u);
+}
+
+TEST_F(PageBlocks, WorkingBlocksKeepWithinTheirBounds) {
+  std::vector<page_blocks::TScratchBlock> blocks;
+  for (std::size_t i = 0; i < page_blocks::kMaxScratchBlocks + 3; ++i)
+    blocks.push_back(page_blocks::TakeScratch(kPage));
+  for (const page_blocks::TScratchBlock& block : blocks) page_blocks::GiveScratch(block);
+  EXPECT_EQ(page_blocks::KeptScratchBytes(), page_blocks::kMaxScratchBlocks * kPage);
+  const std::size_t huge = page_blocks::kMaxScratchBytes + kPage;
+  page_blocks::GiveScratch(page_blocks::TakeScratch(huge));
+  EXPECT_LE(page_blocks::KeptScratchBytes(), page_blocks::kMaxScratchBytes);
 }
 
 }  // namespace
