@@ -3,7 +3,8 @@
 // megabyte on it takes a block of whole huge pages from page_blocks' store of working
 // blocks: filling it then costs a few page faults instead of one per 4 KiB, and the block
 // given back serves the next picture's array of that size without any. Its Size() is then
-// all the block holds. Smaller arrays use plain new.
+// all the block holds. Smaller arrays use plain new, and so does every array under
+// AddressSanitizer, which then checks each array's bounds as asked for.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,18 @@
 #include "image/page_blocks.h"
 
 namespace quillfen {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPageArraysChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPageArraysChecked = true;
+#else
+inline constexpr bool kPageArraysChecked = false;
+#endif
+#else
+inline constexpr bool kPageArraysChecked = false;
+#endif
 
 template <class T>
 class TPageArray {
@@ -30,7 +43,7 @@ class TPageArray {
     if (count > (static_cast<std::size_t>(-1) - page) / sizeof(T))
       throw std::bad_array_new_length();
     const std::size_t bytes = count * sizeof(T);
-    if (bytes < kPagedFrom) {
+    if (bytes < kPagedFrom || kPageArraysChecked) {
       FData = static_cast<T*>(::operator new(bytes));
       FSize = count;
       return;

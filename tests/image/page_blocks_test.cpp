@@ -122,6 +122,7 @@ TEST_F(PageBlocks, WorkingBlocksAreKeptWholeAndApartFromPictures) {
 }
 
 TEST_F(PageBlocks, AWorkingArrayGivesItsBlockBackForTheNextOne) {
+  if (kPageArraysChecked) GTEST_SKIP() << "plain heap memory under AddressSanitizer";
   const std::size_t count = 600000;  // 2.4 MB of 32-bit values: two huge pages
   const std::uint32_t* first = nullptr;
   {
