@@ -128,6 +128,16 @@ void UnmapAll(TCache& cache) noexcept {
   cache.Bytes = 0;
 }
 
+void UnmapAllOf(TCache& cache) noexcept {
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  UnmapAll(cache);
+}
+
+std::size_t BytesOf(TCache& cache) noexcept {
+  const std::lock_guard<std::mutex> hold(cache.Lock);
+  return cache.Bytes;
+}
+
 }  // namespace
 
 TBlock Take(std::size_t bytes) {
@@ -148,17 +158,9 @@ TBlock Take(std::size_t bytes) {
 
 void Give(void* pointer, std::size_t bytes) noexcept { Keep(Cache(), pointer, bytes); }
 
-void Release() noexcept {
-  TCache& cache = Cache();
-  const std::lock_guard<std::mutex> hold(cache.Lock);
-  UnmapAll(cache);
-}
+void Release() noexcept { UnmapAllOf(Cache()); }
 
-std::size_t KeptBytes() noexcept {
-  TCache& cache = Cache();
-  const std::lock_guard<std::mutex> hold(cache.Lock);
-  return cache.Bytes;
-}
+std::size_t KeptBytes() noexcept { return BytesOf(Cache()); }
 
 TScratchBlock TakeScratch(std::size_t bytes) {
   TCache& cache = ScratchCache();
@@ -172,17 +174,9 @@ TScratchBlock TakeScratch(std::size_t bytes) {
 
 void GiveScratch(TScratchBlock block) noexcept { Keep(ScratchCache(), block.Pointer, block.Bytes); }
 
-void ReleaseScratch() noexcept {
-  TCache& cache = ScratchCache();
-  const std::lock_guard<std::mutex> hold(cache.Lock);
-  UnmapAll(cache);
-}
+void ReleaseScratch() noexcept { UnmapAllOf(ScratchCache()); }
 
-std::size_t KeptScratchBytes() noexcept {
-  TCache& cache = ScratchCache();
-  const std::lock_guard<std::mutex> hold(cache.Lock);
-  return cache.Bytes;
-}
+std::size_t KeptScratchBytes() noexcept { return BytesOf(ScratchCache()); }
 
 TSkipClearing::TSkipClearing() noexcept : FBefore(tSkipClearing) { tSkipClearing = true; }
 TSkipClearing::~TSkipClearing() { tSkipClearing = FBefore; }
