@@ -6,8 +6,14 @@
 
 namespace quillfen {
 
-/// The language folder: `<programFolder>/Language` when that folder exists, else the
-/// language files shipped with the build tree or, after installation, with the program.
+/// The language folder: `<programFolder>/Language` when that folder exists; else the language
+/// files installed with the running program (`share/quillfen/Language` beside its `bin`
+/// folder, wherever the package was unpacked); else, in a build made to run from its build
+/// tree, the source tree's; else those of the installation prefix the build was made for.
 std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder);
+
+/// The same for the program file `executable` in place of the running program's own.
+std::filesystem::path FindLanguageDir(const std::filesystem::path& programFolder,
+                                      const std::filesystem::path& executable);
 
 }  // namespace quillfen

@@ -1,5 +1,7 @@
 #include "settings/settings_store.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +39,10 @@ std::string FindProgramFolder(const std::string& executable) {
   if (!executable.empty()) {
     std::error_code ec;
     const fs::path exe = fs::weakly_canonical(fs::path(executable), ec);
-    if (!ec && fs::exists(exe.parent_path() / TfrmRessource::kFixedFileName, ec))
+    // Every run writes its settings, so a folder the user cannot write to (a system folder,
+    // a read-only medium) is no program folder even with Quillfen.ini in it.
+    if (!ec && fs::exists(exe.parent_path() / TfrmRessource::kFixedFileName, ec) &&
+        access(exe.parent_path().c_str(), W_OK) == 0)
       return exe.parent_path().string();
   }
   if (std::string config = Env("XDG_CONFIG_HOME"); !config.empty()) return config + "/quillfen";

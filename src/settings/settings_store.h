@@ -10,8 +10,9 @@
 namespace quillfen {
 
 /// The program folder, where the settings files live: QUILLFEN_HOME when set; else the
-/// folder of the executable when it holds "Quillfen.ini" (a portable install); else
-/// $XDG_CONFIG_HOME/quillfen (default ~/.config/quillfen). `executable` may be empty.
+/// folder of the executable when it holds "Quillfen.ini" and the user may write there (a
+/// portable install); else $XDG_CONFIG_HOME/quillfen (default ~/.config/quillfen), which is
+/// created on the first write. `executable` may be empty.
 std::string FindProgramFolder(const std::string& executable);
 
 /// True for a name that stays inside the program folder when joined to it: not empty, no

@@ -218,5 +218,19 @@ TEST(LanguageFile, LanguageFolderPrefersTheProgramFolder) {
   EXPECT_EQ(FindLanguageDir(dir.Path()), dir.Path() / "Language");
 }
 
+// An unpacked or installed package: bin/quillfen finds share/quillfen/Language beside its
+// bin folder, wherever the tree lies; the program folder's own Language still comes first.
+TEST(LanguageFile, AnInstalledProgramFindsTheLanguageFilesBesideItsBinFolder) {
+  namespace fs = std::filesystem;
+  TempDir root, settings;
+  const fs::path program = root.Path() / "usr" / "bin" / "quillfen";
+  EXPECT_EQ(FindLanguageDir(settings.Path(), program), fs::path(QUILLFEN_SOURCE_LANGUAGE_DIR));
+  const fs::path shipped = root.Path() / "usr" / "share" / "quillfen" / "Language";
+  fs::create_directories(shipped);
+  EXPECT_EQ(FindLanguageDir(settings.Path(), program), shipped);
+  fs::create_directory(settings.Path() / "Language");
+  EXPECT_EQ(FindLanguageDir(settings.Path(), program), settings.Path() / "Language");
+}
+
 }  // namespace
 }  // namespace quillfen

@@ -1,7 +1,10 @@
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 
@@ -153,6 +156,52 @@ TEST(SettingsStore, ProgramFolderComesFromTheEnvironment) {
   WriteFile(dir.File("Quillfen.ini"), "");
   EXPECT_EQ(FindProgramFolder(dir.File("quillfen-cli")), dir.Path().string());
   unsetenv("XDG_CONFIG_HOME");
+}
+
+// FindProgramFolder(executable) as the user "nobody" sees it when the tests run as root (who
+// may write anywhere), else as the test's own user; "" when the answer could not be had.
+std::string ProgramFolderAsAUser(const std::string& executable) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const bool dropped = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+    const std::string folder = dropped ? FindProgramFolder(executable) : "";
+    const ssize_t written = write(pipeEnds[1], folder.data(), folder.size());
+    _exit(written == static_cast<ssize_t>(folder.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string folder;
+  std::array<char, 256> buffer;
+  for (ssize_t n; (n = read(pipeEnds[0], buffer.data(), buffer.size())) > 0;)
+    folder.append(buffer.data(), static_cast<std::size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return "";
+  return folder;
+}
+
+// An installed program's folder is a system folder the user cannot write to: even with a
+// Quillfen.ini there, the settings go to the user's configuration folder.
+TEST(SettingsStore, AReadOnlyPortableFolderLeavesTheSettingsInTheUsersConfig) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  WriteFile(dir.File("Quillfen.ini"), "[Main]\nLanguage=english\n");
+  const std::string home = std::getenv("QUILLFEN_HOME") ? std::getenv("QUILLFEN_HOME") : "";
+  unsetenv("QUILLFEN_HOME");
+  setenv("XDG_CONFIG_HOME", "/xdg", 1);
+  fs::permissions(dir.Path(), fs::perms::all);
+  EXPECT_EQ(ProgramFolderAsAUser(dir.File("quillfen")), dir.Path().string());
+  fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(ProgramFolderAsAUser(dir.File("quillfen")), "/xdg/quillfen");
+  fs::permissions(dir.Path(), fs::perms::owner_all);
+  unsetenv("XDG_CONFIG_HOME");
+  if (!home.empty()) setenv("QUILLFEN_HOME", home.c_str(), 1);
 }
 
 TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
