@@ -1,6 +1,7 @@
 // quillfen: the desktop program.
 #include <QApplication>
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,9 +10,15 @@
 #include "image/row_bands.h"
 #include "settings/settings_store.h"
 #include "ui/app/application.h"
+#include "ui/app/terminal_answer.h"
 #include "ui/main/main_window.h"
 
 int main(int argc, char** argv) {
+  // --version and --help are answered on the terminal, before Qt needs a display.
+  if (const auto answer = quillfen::ui::TerminalAnswer({argv + 1, argv + argc})) {
+    std::cout << *answer << std::flush;
+    return std::cout ? 0 : 1;
+  }
   QApplication app(argc, argv);
   quillfen::ui::SetUpApplication(app);
   // The desktop renders one picture at a time (preview and batch alike): its pixel work may
