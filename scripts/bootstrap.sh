@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package Quillfen needs to build, test, fuzz and benchmark.
+# Installs every Debian package Quillfen needs to build, test, fuzz, benchmark and package.
 # Idempotent and non-interactive: packages already present are left alone.
 set -euo pipefail
 
@@ -25,6 +25,10 @@ packages=(
   libheif-examples webp libjxl-tools libavif-bin liblcms2-utils
   # the desktop program's real-window tests
   xvfb xauth xdotool
+  # the Debian package and its checks: CPack's dependency search, lintian, the validators of
+  # the AppStream and desktop entries, manual pages, the MIME database, the bash completion
+  dpkg-dev file lintian appstream shared-mime-info libglib2.0-bin man-db groff-base
+  bash-completion
 )
 
 missing=()

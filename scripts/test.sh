@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds with warnings as errors, and runs every test.
+# Installs what the build needs, builds with warnings as errors, runs every test, and builds
+# and checks the Debian package (scripts/package_check.sh).
 # Then one clang build with AddressSanitizer and UBSan serves twice: every test runs again in
 # it (without the desktop program and the benchmarks; QUILLFEN_SANITIZE_TESTS=0 skips that),
 # and its fuzz targets get a short run each (QUILLFEN_FUZZ_SECONDS shared among them, default
@@ -11,6 +12,10 @@ bash scripts/bootstrap.sh
 cmake -S . -B build -G Ninja -DQUILLFEN_WERROR=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j2
+# The Debian package, built apart in Release, checked unpacked (QUILLFEN_PACKAGE_CHECK=0 skips it).
+if [ "${QUILLFEN_PACKAGE_CHECK:-1}" != 0 ]; then
+  bash scripts/package_check.sh
+fi
 
 sanitize=${QUILLFEN_SANITIZE_TESTS:-1}
 fuzz_seconds=${QUILLFEN_FUZZ_SECONDS:-120}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what the desktop needs there: the
-# program, its desktop entry (accepted by desktop-file-validate, naming the program and the
-# icon that is installed) and the icon in every hicolor size.
+# programs, the desktop entry (accepted by desktop-file-validate, naming the program and the
+# icon that is installed), the icon in every hicolor size, and what scripts/metadata_check.sh
+# checks (AppStream, manual pages, MIME type).
 # Usage: install_check.sh BUILD_DIR. Exits 77 (skipped) without desktop-file-validate.
 set -euo pipefail
 build=$1
@@ -31,4 +32,11 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$seen" = "${size}x${size}" ] || fail "icon ${size}x${size} is $seen"
 done
 [ -f "$prefix/share/quillfen/Language/english.lng" ] || fail "the language files are missing"
-echo "installed: bin/quillfen, the desktop entry, 8 icon sizes, the language files"
+[ -x "$prefix/bin/quillfen-cli" ] || fail "bin/quillfen-cli is missing or not executable"
+[ -f "$prefix/share/bash-completion/completions/quillfen-cli" ] || fail "the bash completion is missing"
+# The AppStream entry, the manual pages and the MIME type of Paint Shop Pro pictures.
+status=0
+"$(dirname "$0")/../../scripts/metadata_check.sh" "$prefix/share" || status=$?
+[ "$status" -eq 0 ] || exit "$status"
+echo "installed: both programs, the desktop entry, 8 icon sizes, the language files, the" \
+  "manual pages, the completion, the AppStream entry and the MIME type"
