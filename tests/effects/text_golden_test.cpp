@@ -21,12 +21,10 @@
 // The pixels depend on the font file and on the rasteriser: they were made with Liberation
 // Sans from fonts-liberation 1:1.07.4-11, FreeType 2.12.1 and HarfBuzz 6.0.0 (Debian 12), and
 // the test pins those files by name, so fontconfig's choice for "Arial" cannot change them.
+// Where fontconfig finds another version of them under that name, the test is skipped.
 // To make them again after an intended change: QUILLFEN_UPDATE_GOLDEN=1 text_tests, then
 // look at them.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 #include "effects/text_layer.h"
 #include "support/golden.h"
@@ -62,10 +60,8 @@ TEST_P(TextGolden, MergedPictureMatchesTheExpectedImage) {
   const GoldenCase c = GetParam();
   TImageView view;
   view.Bitmap = Background();
+  if (const std::string why = test::GoldenCaptionFontMismatch(); !why.empty()) GTEST_SKIP() << why;
   auto& layer = view.Layers.Add<TDFLayerText>(test::PinnedRenderer());
-  EXPECT_EQ(std::filesystem::file_size(layer.Renderer().FontFile({"Arial", 16, true})), 137052u)
-      << "the expected images were made with LiberationSans-Bold.ttf of fonts-liberation "
-         "1:1.07.4-11; another version draws other pixels";
   layer.Location = {0, 0, 200, 150};
   layer.Text = "Quillfen\r2026";
   layer.HorzAlign = c.Horz;

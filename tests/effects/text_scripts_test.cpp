@@ -8,6 +8,7 @@
 #include "effects/text_bidi.h"
 #include "effects/text_layer.h"
 #include "support/golden.h"
+#include "support/golden_fonts.h"
 #include "support/test_support.h"
 #include "text_test_support.h"
 
@@ -97,14 +98,24 @@ TEST(TextBidi, ArabicLettersJoin) {
 // right, olam at the left, each read from the right. The third is the Arabic "marhaba"
 // with its letters joined into one word, meem at the right end. The Hebrew and Arabic
 // letters come from DejaVu Sans (the fallback face for letters Liberation Sans lacks), the
-// Latin ones from Liberation Sans.
+// Latin ones from Liberation Sans. Where fontconfig gives other faces or other versions of
+// them, the test is skipped.
 TEST(TextBidi, GoldenPictureShowsVisualOrder) {
+  if (const std::string why = test::GoldenCaptionFontMismatch(); !why.empty()) GTEST_SKIP() << why;
+  const auto renderer = test::PinnedRenderer();
+  const char* const lines[] = {"Tel Aviv 2024 שלום", "שלום עולם", "مرحبا"};
+  std::vector<std::string> files;
+  for (const char* line : lines)
+    for (const TShapedRunInfo& run : renderer->ShapedRuns({"Arial", 16}, line))
+      files.push_back(run.FontFile);
+  if (const std::string why = test::GoldenFontMismatch(files); !why.empty()) GTEST_SKIP() << why;
+
   TImageView view;
   view.Bitmap.SetSize(260, 90);
   view.Bitmap.Clear(0xFF808080);
-  auto& layer = view.Layers.Add<TDFLayerText>(test::PinnedRenderer());
+  auto& layer = view.Layers.Add<TDFLayerText>(renderer);
   layer.Location = {0, 0, 260, 90};
-  layer.Text = "Tel Aviv 2024 שלום\rשלום עולם\rمرحبا";
+  layer.Text = std::string(lines[0]) + "\r" + lines[1] + "\r" + lines[2];
   layer.Font.Style = {};
   layer.OffsetX = layer.OffsetY = 5;
   layer.NeedsRedraw = true;

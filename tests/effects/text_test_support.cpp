@@ -5,28 +5,50 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "support/golden_fonts.h"
+
 // fontconfig 2.14 loses a few hundred bytes while it parses its configuration files, once per
 // process; sanitizer builds of these tests should not report that as ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace quillfen::test {
 
+namespace {
+
+struct TLiberationStyle {
+  bool Bold, Italic;
+  const char* File;
+};
+constexpr TLiberationStyle kLiberationStyles[] = {{false, false, "LiberationSans-Regular.ttf"},
+                                                  {true, false, "LiberationSans-Bold.ttf"},
+                                                  {false, true, "LiberationSans-Italic.ttf"},
+                                                  {true, true, "LiberationSans-BoldItalic.ttf"}};
+
+std::string LiberationFile(TTextRenderer& renderer, const TLiberationStyle& style) {
+  return renderer.FontFile({"Liberation Sans", 16, style.Bold, style.Italic, false});
+}
+
+}  // namespace
+
 std::shared_ptr<TTextRenderer> PinnedRenderer() {
   auto renderer = std::make_shared<TTextRenderer>();
-  const struct {
-    bool bold, italic;
-    const char* file;
-  } styles[] = {{false, false, "LiberationSans-Regular.ttf"},
-                {true, false, "LiberationSans-Bold.ttf"},
-                {false, true, "LiberationSans-Italic.ttf"},
-                {true, true, "LiberationSans-BoldItalic.ttf"}};
-  for (const auto& s : styles) {
-    TFontRequest request{"Liberation Sans", 16, s.bold, s.italic, false};
-    const std::filesystem::path path = renderer->FontFile(request);
-    EXPECT_EQ(path.filename().string(), s.file) << "fonts-liberation is not installed";
-    renderer->PinFont("Arial", s.bold, s.italic, path.string());
+  for (const auto& s : kLiberationStyles) {
+    const std::filesystem::path path = LiberationFile(*renderer, s);
+    EXPECT_EQ(path.filename().string(), s.File) << "fonts-liberation is not installed";
+    renderer->PinFont("Arial", s.Bold, s.Italic, path.string());
   }
   return renderer;
+}
+
+std::string GoldenCaptionFontMismatch() {
+  TTextRenderer renderer;
+  for (const auto& s : kLiberationStyles) {
+    const std::string file = LiberationFile(renderer, s);
+    if (std::filesystem::path(file).filename() != s.File)
+      return "fonts-liberation is not installed: fontconfig gives " + file + " for Liberation Sans";
+    if (std::string why = GoldenFontMismatch(file); !why.empty()) return why;
+  }
+  return "";
 }
 
 TInkBox InkBox(const TBitmap32& image) {

@@ -15,6 +15,10 @@ namespace quillfen::test {
 /// when those files are missing.
 std::shared_ptr<TTextRenderer> PinnedRenderer();
 
+/// Why the expected pictures of captions cannot be drawn on this machine (see
+/// GoldenFontMismatch) with the Liberation Sans files fontconfig finds, or "" when they can.
+std::string GoldenCaptionFontMismatch();
+
 /// The bounding box of the pixels whose alpha is above 0; Empty() when there are none.
 struct TInkBox {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom exclusive

@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "effects/text_renderer.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
 #include "naming/front_end.h"
+#include "support/golden_fonts.h"
 #include "support/test_front_end.h"
 #include "support/test_support.h"
 
@@ -53,8 +56,10 @@ constexpr TCase kCases[] = {
     {"kb300", false, 0, 300, false},
     {"internal_q75", true, 75, 0, false},
     {"internal_kb300", true, 0, 300, false},
-    {"decorated_q90", false, 90, 0, true},
 };
+
+// Its caption is drawn with the face fontconfig gives for the caption's font ("Arial").
+constexpr TCase kDecorated = {"decorated_q90", false, 90, 0, true};
 
 const char* const kPhotos[] = {
     "exifr_IMG_20180725_163423.jpg", "exifr_canon-dslr.jpg", "ianare_HMD_Nokia_8.3_5G.jpg",
@@ -86,10 +91,12 @@ void ApplyCase(TRenderJob& job, const TCase& c) {
   job.Preview = !c.Decorated;  // the final render merges the decorations
 }
 
+bool Printing() { return std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr; }
+
 // Compares one case's output with the table, or prints its line.
 void Check(const std::string& key, const TJpegBytes& jpeg) {
   const std::uint64_t sum = Checksum(jpeg);
-  if (std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr) {
+  if (Printing()) {
     std::printf("    {\"%s\", {%zu, 0x%016llxull}},\n", key.c_str(), jpeg.size(),
                 static_cast<unsigned long long>(sum));
     return;
@@ -100,44 +107,65 @@ void Check(const std::string& key, const TJpegBytes& jpeg) {
   EXPECT_EQ(sum, found->second.second) << key;
 }
 
-class OutputChecksums : public testing::TestWithParam<const char*> {};
-
-TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) {
+// Renders the cases from one source, loaded once as the desktop keeps it.
+void CheckKeptSource(const std::string& photo, std::span<const TCase> cases) {
   test::NoQuestions front;
   TRenderJob job;
   job.Source = std::make_shared<const TSourcePicture>(
-      LoadSource(test::TestData(std::string("photos/") + GetParam()), job.Messages, front));
+      LoadSource(test::TestData("photos/" + photo), job.Messages, front));
   ASSERT_FALSE(job.Source->Empty());
   TRenderWorker worker;
   TRenderControl control;
-  for (const TCase& c : kCases) {
+  for (const TCase& c : cases) {
     ApplyCase(job, c);
     const std::optional<TRenderResult> result = Render(job, worker, control);
     ASSERT_TRUE(result);
-    Check(std::string(GetParam()) + "/" + c.Name, result->Jpeg);
+    Check(photo + "/" + c.Name, result->Jpeg);
   }
 }
 
 // As a batch renders: each source loaded for its one render, which streams the library
 // codec's rows into the canvas.
-TEST_P(OutputChecksums, BatchRendersOfStreamedSourcesAreTheSame) {
-  if (std::getenv("QUILLFEN_PRINT_CHECKSUMS") != nullptr) GTEST_SKIP();
+void CheckStreamedSources(const std::string& photo, std::span<const TCase> cases) {
   test::NoQuestions front;
   TRenderWorker worker;
   TRenderControl control;
-  for (const TCase& c : kCases) {
+  for (const TCase& c : cases) {
     TRenderJob job;
     ApplyCase(job, c);
     job.Preview = false;
     job.DecodeView = false;
     job.Source = std::make_shared<const TSourcePicture>(
-        LoadSource(test::TestData(std::string("photos/") + GetParam()), job.Messages, front,
-                   job.Recipe, TSourceUse::RenderedOnce));
+        LoadSource(test::TestData("photos/" + photo), job.Messages, front, job.Recipe,
+                   TSourceUse::RenderedOnce));
     EXPECT_EQ(static_cast<bool>(job.Source->Streamed), !c.Internal) << c.Name;
     const std::optional<TRenderResult> result = Render(job, worker, control);
     ASSERT_TRUE(result);
-    Check(std::string(GetParam()) + "/" + c.Name, result->Jpeg);
+    Check(photo + "/" + c.Name, result->Jpeg);
   }
+}
+
+class OutputChecksums : public testing::TestWithParam<const char*> {};
+
+TEST_P(OutputChecksums, RendersAreUnchangedByteForByte) { CheckKeptSource(GetParam(), kCases); }
+
+TEST_P(OutputChecksums, BatchRendersOfStreamedSourcesAreTheSame) {
+  if (Printing()) GTEST_SKIP();
+  CheckStreamedSources(GetParam(), kCases);
+}
+
+// Skipped where fontconfig gives another face for the caption than the one the checksums
+// were taken with.
+TEST_P(OutputChecksums, DecoratedRendersAreUnchangedByteForByte) {
+  TRenderJob job;
+  ApplyCase(job, kDecorated);
+  const TTextSettings& caption = job.Text.Settings;
+  TTextRenderer fonts;
+  const std::string why = test::GoldenFontMismatch(fonts.FontFile(
+      {caption.FontName, caption.FontSize, caption.FontStyle.Bold, caption.FontStyle.Italic}));
+  if (!why.empty()) GTEST_SKIP() << why;
+  CheckKeptSource(GetParam(), {&kDecorated, 1});
+  if (!Printing()) CheckStreamedSources(GetParam(), {&kDecorated, 1});
 }
 
 INSTANTIATE_TEST_SUITE_P(Photos, OutputChecksums, testing::ValuesIn(kPhotos),

@@ -70,6 +70,11 @@ class MainWindowTest : public WindowTest {
     poll->start(20);
   }
   QString SharpenLabel() const { return FWindow->findChild<QLabel*>("labSharpenVal")->text(); }
+  /// A decimal written with a point as the sharpen label shows it: with the decimal separator
+  /// of the user's locale (a comma in German).
+  static QString UserDecimal(QString pointed) {
+    return pointed.replace(QLatin1Char('.'), QLatin1Char(TNumberFormat::User().DecimalSeparator));
+  }
 };
 
 TEST_F(MainWindowTest, CommandLineListsFilesWithoutRenderingAndTakesIniSwitch) {
@@ -114,10 +119,10 @@ TEST_F(MainWindowTest, SharpenSliderRendersOnceHalfASecondAfterItStops) {
   QSlider* slider = FWindow->Recipe()->SharpenSlider();
   for (int position = 10; position <= 150; position += 10) {
     slider->setValue(position);
-    EXPECT_EQ(SharpenLabel(), QString::number(position / 100.0, 'f', 2));
+    EXPECT_EQ(SharpenLabel(), UserDecimal(QString::number(position / 100.0, 'f', 2)));
     QTest::qWait(20);
   }
-  EXPECT_EQ(SharpenLabel(), "1.50");
+  EXPECT_EQ(SharpenLabel(), UserDecimal("1.50"));
   QElapsedTimer sinceStop;
   sinceStop.start();
   ASSERT_TRUE(WaitUntil([&] { return Requests() > before; }, 5000));
@@ -149,7 +154,7 @@ TEST_F(MainWindowTest, SharpenEditBoxBringsValuesIntoRangeAndRendersAtOnce) {
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(FWindow->Recipe()->SharpenSlider()->value(), c.position) << c.typed.toStdString();
-    EXPECT_EQ(label->text(), c.label);
+    EXPECT_EQ(label->text(), UserDecimal(c.label));
     EXPECT_EQ(Requests(), before + 1) << "the edit box renders at once";
     ASSERT_TRUE(WaitUntil([&] { return Requests() == before + 2; }, 5000))
         << "the restarted timer renders once more";
@@ -345,7 +350,7 @@ TEST_F(MainWindowTest, SharpenAboveTheSliderRangeIsReadAsItsMaximum) {
   WriteSettings("[Main]\nLanguage=english\nSharpen=450\n");
   Open();
   EXPECT_EQ(FWindow->Recipe()->SharpenSlider()->value(), 300);
-  EXPECT_EQ(SharpenLabel(), "3.00");
+  EXPECT_EQ(SharpenLabel(), UserDecimal("3.00"));
   EXPECT_TRUE(Find<QCheckBox>("cbExif")->isChecked());  // missing key: ticked
   CloseWindow();
   EXPECT_EQ(TIniFile(FHome.File("Quillfen.ini")).ReadInteger("Main", "Sharpen", 0), 300);
