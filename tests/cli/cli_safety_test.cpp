@@ -95,6 +95,72 @@ TEST_F(CliSafety, TwoCounterRunsIntoOneFolderLoseNothing) {
   EXPECT_EQ(files, 80u);
 }
 
+// With --overwrite too, concurrent counter runs claim their numbers without replacing: every
+// run's every output stays, also when the folder already holds numbered files.
+TEST_F(CliSafety, ConcurrentCounterRunsWithOverwriteKeepEveryOutput) {
+  for (const int runs : {2, 3}) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    TBitmap32 old(16, 16, Color32(1, 2, 3));
+    SaveJpegFile(old, (out / "w_0001.jpg").string(), 90);  // from an earlier run
+    const std::string sources = Sources(30, "r" + std::to_string(runs) + "_");
+    const std::string convert = "convert" + sources + " --out-dir " + ShellQuote(out.string()) +
+                                " --counter 'w_####' --overwrite -j2";
+    std::string all = "(";
+    for (int r = 0; r < runs; ++r)
+      all += Cli(convert) + " >" + dir.File("run" + std::to_string(r) + ".log") + " 2>&1 & ";
+    const auto result = test::RunCommand(all + "wait)");
+    ASSERT_EQ(result.ExitCode, 0) << result.Output;
+    std::set<std::string> claimed;
+    for (int r = 0; r < runs; ++r) {
+      const std::string text = test::ReadFile(dir.File("run" + std::to_string(r) + ".log"));
+      EXPECT_TRUE(Has(text, "30 written, 0 skipped, 0 failed")) << text;
+      const std::regex written(" -> (\\S+):");
+      for (std::sregex_iterator it(text.begin(), text.end(), written), end; it != end; ++it)
+        EXPECT_TRUE(claimed.insert((*it)[1]).second) << "claimed twice: " << (*it)[1];
+    }
+    EXPECT_EQ(claimed.size(), 30u * static_cast<std::size_t>(runs));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(out)) {
+      ++files;
+      TBitmap32 picture;
+      EXPECT_NO_THROW(LoadJpegFile(picture, e.path().string())) << e.path();
+    }
+    EXPECT_EQ(files, 30u * static_cast<std::size_t>(runs) + 1) << runs << " runs";
+    TBitmap32 first;
+    LoadJpegFile(first, (out / "w_0001.jpg").string());
+    EXPECT_EQ(first.Width(), 16);  // the earlier run's file is no one's new number
+  }
+}
+
+// --overwrite replaces what lay there before the run, but never a source of the same run nor
+// a file the run itself has just written.
+TEST_F(CliSafety, OverwriteNeverReplacesASourceOrAnOutputOfTheSameRun) {
+  const fs::path c = dir.Path() / "c.jpg";
+  TBitmap32 photo(40, 30, Color32(200, 10, 10));
+  SaveJpegFile(photo, c.string(), 90);
+  test::WriteFile(dir.File("c.png"), test::ReadFile(QUILLFEN_TESTDATA "/png/basn2c08.png"));
+  const std::string before = test::ReadFile(c.string());
+  auto r = Run("convert " + ShellQuote(c.string()) + " " + ShellQuote(dir.File("c.png")) +
+               " --prefix '' --overwrite");
+  EXPECT_EQ(test::ReadFile(c.string()), before) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "is a source of this run; not replaced")) << r.Output;
+  // Two sources named to one output: the second does not replace the first's new file, but
+  // an output that existed before the run is replaced.
+  fs::create_directories(out);
+  test::WriteFile((out / "comp_c.jpg").string(), "an earlier output");
+  fs::create_directories(dir.Path() / "other");
+  const fs::path twin = dir.Path() / "other" / "c.png";
+  fs::copy_file(dir.File("c.png"), twin);
+  r = Run("convert " + ShellQuote(c.string()) + " " + ShellQuote(twin.string()) + " --out-dir " +
+          ShellQuote(out.string()) + " --overwrite");
+  EXPECT_TRUE(Has(r.Output, "1 written, 1 skipped, 0 failed")) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "was written after this run began; not replaced")) << r.Output;
+  TBitmap32 written;
+  LoadJpegFile(written, (out / "comp_c.jpg").string());
+  EXPECT_EQ(written.Width(), 40);  // c.jpg's output, first in the list
+}
+
 TEST_F(CliSafety, SettingsNamesOutsideTheProgramFolderAreNeverJoined) {
   const std::string decoy = "[Destination]\nStartCounting=5\n";
   const fs::path up1 = home.parent_path() / "x.ini";                // ../x.ini
@@ -113,6 +179,7 @@ TEST_F(CliSafety, SettingsNamesOutsideTheProgramFolderAreNeverJoined) {
   const std::string source = Sources(1, "s");
   for (const Case& c : cases) {
     fs::remove_all(home);
+    fs::remove_all(out);  // a counter name never replaces: each case starts at n_00
     fs::create_directories(home);
     test::WriteFile((home / "Quillfen.ini").string(), kEnglish + c.Fixed);
     test::WriteFile(c.Decoy.string(), decoy);
