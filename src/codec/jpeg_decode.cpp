@@ -2,6 +2,7 @@
 #include "codec/jpeg_decode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -142,6 +143,11 @@ void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const st
   }
 }
 
+// A JPEG file starts with its start-of-image marker.
+bool StartsLikeJpeg(const std::uint8_t* head, std::size_t size) {
+  return size >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+}
+
 }  // namespace
 
 namespace jpeg {
@@ -228,7 +234,13 @@ void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
   if (!SameText(extension, ".jpg") && !SameText(extension, ".jpeg"))
     throw Error(FileName + "\ris not a JPEG file");
 
-  if (const int error = ReadWholeFile(FileName, data); error != 0) {
+  const int error = ReadWholeFile(FileName, data, kMaxWholeFileBytes, StartsLikeJpeg);
+  if (error == EBADMSG) {
+    // Not read past its first bytes: libjpeg's own words for how the file starts.
+    TDecompressor decompressor;
+    ReadHeader(decompressor, data, FileName);
+  }
+  if (error != 0) {
     const std::string reason = std::error_code(error, std::generic_category()).message();
     throw EIJLError(jpeg::kStageParams, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);
