@@ -217,14 +217,17 @@ TEST_F(CliSafety, SettingsThatCannotBeWrittenAreAWarningAfterTheOutputs) {
 
 TEST_F(CliSafety, ASignalFinishesTheFileInHandAndCleansUp) {
   const std::string sources = Sources(30, "big", 900);
-  for (const auto& [signal, status] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+  for (const auto& [signal, status] :
+       {std::pair{"INT", 130}, std::pair{"TERM", 143}, std::pair{"HUP", 129}}) {
     fs::remove_all(out);
+    test::WriteFile((home / "Quillfen.ini").string(), kEnglish);
     const std::string log = dir.File("run.log");
     // The signal comes once the first file is written (waiting up to two minutes: a loaded
     // machine running a sanitizer build can take long to write the first file).
     const auto r = test::RunCommand(
-        Cli("convert" + sources + " --out-dir " + ShellQuote(out.string()) + " -j1") + " >" + log +
-        " 2>&1 & p=$!; for i in $(seq 2400); do grep -q ' -> ' " + log +
+        Cli("convert" + sources + " --out-dir " + ShellQuote(out.string()) +
+            " --counter 'g_###' -j1") +
+        " >" + log + " 2>&1 & p=$!; for i in $(seq 2400); do grep -q ' -> ' " + log +
         " && break; sleep 0.05; done; kill -" + signal + " $p; wait $p; echo status=$?");
     const std::string text = test::ReadFile(log);
     EXPECT_TRUE(Has(r.Output, "status=" + std::to_string(status))) << r.Output << text;
@@ -237,9 +240,60 @@ TEST_F(CliSafety, ASignalFinishesTheFileInHandAndCleansUp) {
     }
     EXPECT_GE(files, 1u);
     EXPECT_LT(files, 30u) << "the run was not stopped";
+    // The counter goes on after the files written.
+    EXPECT_TRUE(Has(test::ReadFile((home / "Quillfen.ini").string()),
+                    "StartCounting=" + std::to_string(files)))
+        << signal;
     EXPECT_TRUE(fs::is_empty(tmp)) << "a private temporary folder is left";
     EXPECT_TRUE(TempFiles(out).empty());
   }
+}
+
+// Ctrl+C while the terminal's overwrite question waits for its answer ends the run as Ctrl+C
+// does elsewhere: the question is not answered, the summary comes, the status is 130.
+TEST_F(CliSafety, CtrlCAtTheOverwriteQuestionEndsTheRun) {
+  const std::string sources = Sources(3, "q");
+  fs::create_directories(out);
+  test::WriteFile((out / "comp_q0.jpg").string(), "an earlier output");
+  const std::string log = dir.File("tty.log");
+  // script gives the run a terminal; the program is its child (exec), found by its parent.
+  const std::string run = "QUILLFEN_HOME=" + ShellQuote(home.string()) +
+                          " TMPDIR=" + ShellQuote(tmp.string()) + " exec " +
+                          ShellQuote(QUILLFEN_CLI_PATH) + " convert" + sources + " --out-dir " +
+                          ShellQuote(out.string()) + " -j1";
+  // script's input is a FIFO held open until the end, so that no end of input answers the
+  // question before the signal comes.
+  const std::string fifo = dir.File("keys");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto r = test::RunCommand(
+      "script -qfec " + ShellQuote(run) + " /dev/null >" + log + " 2>&1 <" + ShellQuote(fifo) +
+      " & s=$!; exec 3>" + ShellQuote(fifo) + "; for i in $(seq 2400); do grep -q 'y/N' " + log +
+      " && break; sleep 0.05; done; kill -INT $(pgrep -P $s); wait $s; echo status=$?; "
+      "exec 3>&-");
+  const std::string text = test::ReadFile(log);
+  EXPECT_TRUE(Has(text, "y/N")) << text;
+  EXPECT_TRUE(Has(r.Output, "status=130")) << r.Output << text;
+  EXPECT_TRUE(Has(text, "0 written, 1 skipped, 0 failed")) << text;
+  EXPECT_EQ(test::ReadFile((out / "comp_q0.jpg").string()), "an earlier output");
+  EXPECT_FALSE(fs::exists(out / "comp_q1.jpg"));
+}
+
+// --report refuses an existing file unless --overwrite; a TMPDIR that is gone falls back.
+TEST_F(CliSafety, AnExistingReportIsKeptAndAMissingTmpdirFallsBack) {
+  const std::string report = dir.File("mine.csv");
+  test::WriteFile(report, "kept");
+  const std::string convert = "convert" + Sources(1, "p") + " --out-dir " +
+                              ShellQuote(out.string()) + " --report " + ShellQuote(report);
+  auto r = Run(convert);
+  EXPECT_NE(r.ExitCode, 0) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "mine.csv exists (use --overwrite to replace it)")) << r.Output;
+  EXPECT_EQ(test::ReadFile(report), "kept");
+  EXPECT_FALSE(fs::exists(out / "comp_p0.jpg")) << "the run went ahead";
+  fs::remove_all(tmp);  // TMPDIR names a folder that is gone
+  r = Run(convert + " --overwrite");
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_TRUE(Has(test::ReadFile(report), "comp_p0.jpg")) << test::ReadFile(report);
+  EXPECT_TRUE(fs::exists(out / "comp_p0.jpg"));
 }
 
 TEST_F(CliSafety, AFileSizeLimitFailsTheLargeFileOnlyAndLeavesNoPartialFile) {
