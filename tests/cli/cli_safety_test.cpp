@@ -296,6 +296,39 @@ TEST_F(CliSafety, AnExistingReportIsKeptAndAMissingTmpdirFallsBack) {
   EXPECT_TRUE(fs::exists(out / "comp_p0.jpg"));
 }
 
+// A settings file that is a link is written where the link leads; a run that changes no
+// setting leaves the file alone; a folder that cannot be made is reported with its cause.
+TEST_F(CliSafety, SettingsThroughALinkAndUnchangedSettingsAndTheCauseOfAMissingFolder) {
+  const fs::path real = dir.Path() / "dotfiles" / "quillfen.ini";
+  fs::create_directories(real.parent_path());
+  test::WriteFile(real.string(), kEnglish);
+  fs::remove(home / "Quillfen.ini");
+  fs::create_symlink(real, home / "Quillfen.ini");
+  auto r = Run("convert" + Sources(2, "l") + " --out-dir " + ShellQuote(out.string()) +
+               " --counter 'd_#'");
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_TRUE(fs::is_symlink(home / "Quillfen.ini"));
+  EXPECT_TRUE(Has(test::ReadFile(real.string()), "StartCounting=2")) << test::ReadFile(real);
+  struct stat before {};
+  ASSERT_EQ(stat(real.c_str(), &before), 0);
+  r = Run("render" + Sources(1, "u") + " -o " + ShellQuote(dir.File("u.jpg")));
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  struct stat after {};
+  ASSERT_EQ(stat(real.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the settings file was rewritten unchanged";
+  // The counter grows a digit past its pattern's: d_0, d_1, then ... d_9, d_10.
+  test::WriteFile(real.string(), kEnglish + std::string("[Destination]\nStartCounting=9\n"));
+  r = Run("convert" + Sources(2, "m") + " --out-dir " + ShellQuote(out.string()) +
+          " --counter 'd_#'");
+  EXPECT_TRUE(fs::exists(out / "d_9.jpg") && fs::exists(out / "d_10.jpg")) << r.Output;
+  // A file where a folder of the output path should be.
+  test::WriteFile(dir.File("blocker"), "");
+  r = Run("convert" + Sources(1, "n") + " --out-dir " + ShellQuote(dir.File("blocker") + "/sub"));
+  EXPECT_EQ(r.ExitCode, 1) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "Cannot create the folder")) << r.Output;
+  EXPECT_TRUE(Has(r.Output, "Not a directory")) << r.Output;
+}
+
 TEST_F(CliSafety, AFileSizeLimitFailsTheLargeFileOnlyAndLeavesNoPartialFile) {
   const std::string small = Sources(1, "small", 16), large = Sources(1, "large", 600);
   const auto r = test::RunCommand(
