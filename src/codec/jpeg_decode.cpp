@@ -9,6 +9,7 @@
 
 #include "base/ascii_text.h"
 #include "base/file_io.h"
+#include "base/memory_budget.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_libjpeg.h"
 #include "codec/jpeg_pixels.h"
@@ -204,6 +205,9 @@ void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::stri
   const TPixelFix fix = ChooseOutput(info, decoder);
   TBitmap32 scratch;
   const bool quarter = turn == TDecodeTurn::Clockwise || turn == TDecodeTurn::CounterClockwise;
+  CheckRaster(info, name, maxPixels, data.size());
+  // What the picture will cost, as a worker's claim on the shared budget.
+  ClaimDecodeMemory(std::uint64_t{info.image_width} * info.image_height * kClaimPerPixel);
   MakeRaster(scratch, info, name, maxPixels, data.size(), quarter);
   std::vector<std::uint8_t> batch;
   if (turn != TDecodeTurn::None) {
