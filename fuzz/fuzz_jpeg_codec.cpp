@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to both JPEG decoders, and to the row-by-row decode, and encodes
 // what they accept through the size-limited stream save: libjpeg parses, but the boundary
-// around it (error jumps, the pixel limit, the four-component conversions, the
-// destination's limit) is ours.
+// around it (error jumps, the pixel limit, the scan budget that stops a progressive file
+// repeating its scans, the four-component conversions, the destination's limit) is ours.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

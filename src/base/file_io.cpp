@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -55,23 +56,12 @@ std::string NotARegularFile(const std::string& path) {
   return "is not a regular file (a pipe, socket or device)";
 }
 
-int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes) {
-  // Non-blocking, so that opening a FIFO or a device does not wait for a writer; a regular
-  // file reads the same either way.
-  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!file.Valid()) return errno;
-  struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
-  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) return EFBIG;
-  try {
-    out.resize(static_cast<std::size_t>(info.st_size));
-  } catch (const std::bad_alloc&) {
-    return ENOMEM;
-  }
-  std::size_t done = 0;
+namespace {
+
+// Reads into out[done ..] until it is full or the file ends; the bytes read are kept.
+int ReadInto(int fd, std::vector<std::uint8_t>& out, std::size_t done) {
   while (done < out.size()) {
-    const ssize_t n = ::read(file.Get(), out.data() + done, out.size() - done);
+    const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -81,6 +71,34 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::
   }
   out.resize(done);
   return 0;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::uint64_t maxBytes,
+                  THeadCheck headFits) {
+  // Non-blocking, so that opening a FIFO or a device does not wait for a writer; a regular
+  // file reads the same either way.
+  TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!file.Valid()) return errno;
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  std::size_t done = 0;
+  if (headFits) {
+    out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)));
+    if (const int error = ReadInto(file.Get(), out, 0); error != 0) return error;
+    if (!headFits(out.data(), out.size())) return EBADMSG;
+    done = out.size();
+  }
+  if (size > maxBytes) return EFBIG;
+  try {
+    out.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
+  return ReadInto(file.Get(), out, std::min(done, out.size()));
 }
 
 std::string TempFileTemplate(const std::string& folder, const char* suffix) {

@@ -33,11 +33,18 @@ constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{1} << 31;
 /// reason; empty for a regular file (following links).
 std::string NotARegularFile(const std::string& path);
 
+/// How many bytes of a file's start a THeadCheck sees (fewer when the file is shorter).
+constexpr std::size_t kHeadBytes = 32;
+/// Whether a file's first bytes fit what the reader expects (a format's signature).
+using THeadCheck = bool (*)(const std::uint8_t* head, std::size_t size);
+
 /// Reads the whole regular file `path` into `out`, never waiting on a FIFO or device.
 /// Returns 0 or an errno value: EISDIR for a folder, ENODEV for anything else that is not a
-/// regular file, EFBIG above `maxBytes`.
+/// regular file, EFBIG above `maxBytes`. With `headFits`, the file's first kHeadBytes are
+/// read and checked before the rest: when they do not fit, the result is EBADMSG and `out`
+/// holds those bytes only, so a large file of the wrong kind costs nothing to refuse.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
-                  std::uint64_t maxBytes = kMaxWholeFileBytes);
+                  std::uint64_t maxBytes = kMaxWholeFileBytes, THeadCheck headFits = nullptr);
 
 /// Temporary files of this program start with this and carry the process id, so that the
 /// files of a process that died can be told apart and removed: ".qf-1234-a8Xk2z.part".

@@ -1,9 +1,12 @@
 #include "cli/console_observer.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 #include "cli/render_command.h"
 #include "cli/stop_signals.h"
@@ -40,16 +43,43 @@ void TConsoleObserver::ShowMessage(const std::string& text) {
   std::cerr << OneLine(text) << "\n";
 }
 
+namespace {
+
+// One line from the terminal, or nothing at the end of the input or when a stop signal came
+// while the question waited: the signal may reach any of the run's threads, so the wait
+// looks at it between short polls instead of relying on an interrupted read.
+std::optional<std::string> ReadAnswer() {
+  std::string line;
+  for (;;) {
+    if (StopSignal() != 0) return std::nullopt;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, 100);
+    if (ready < 0 && errno != EINTR) return std::nullopt;
+    if (ready <= 0) continue;
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+    if (c == '\n') return line;
+    line += c;
+  }
+}
+
+}  // namespace
+
 bool TConsoleObserver::AskOverwrite(const std::string& path, const std::string& question) {
   if (FPolicy == TOverwritePolicy::Overwrite) return true;
   if (FPolicy == TOverwritePolicy::Skip || !FTerminal || !::isatty(STDIN_FILENO)) return false;
   ClearBar();
   std::cerr << question << " " << FMessages.Text(TMessage::CliAskAnswers) << " " << std::flush;
-  std::string answer;
-  if (!std::getline(std::cin, answer)) return false;
+  const std::optional<std::string> answer = ReadAnswer();
+  if (!answer) {
+    std::cerr << "\n";
+    return false;  // the end of the input, or Ctrl+C: the run then stops after this file
+  }
   (void)path;
-  return !answer.empty() &&
-         (answer[0] == 'y' || answer[0] == 'Y' || answer[0] == 'j' || answer[0] == 'J');
+  return !answer->empty() &&
+         ((*answer)[0] == 'y' || (*answer)[0] == 'Y' || (*answer)[0] == 'j' || (*answer)[0] == 'J');
 }
 
 void TConsoleObserver::FileStarted(std::size_t, const std::string& source) {

@@ -68,9 +68,9 @@ void TConvertCommand::AddTo(CLI::App& app, const TMessageTable& texts) {
 
 int TConvertCommand::Run(const std::string& executable,
                          const std::vector<std::string>& switches) const {
-  CheckReportName(Report);
   TCliSession session(executable, switches, Recipe);
   TfrmRessource& store = session.Store;
+  CheckReportName(Report, Overwrite, store.Messages());
   const TAllSettings& all = session.All;
 
   TConvertSettings naming = LoadConvertSettings(TIniFile(store.GetIniFileName()));
@@ -141,7 +141,7 @@ int TConvertCommand::Run(const std::string& executable,
   PrintSummary(report, store.Messages());
   if (DryRun) std::cerr << store.Messages().Text(TMessage::CliDryRun) << "\n";
   for (const std::string& warning : warnings) std::cerr << "warning: " << warning << "\n";
-  WriteReportIfAsked(Report, report);
+  WriteReportIfAsked(Report, report, Overwrite);
   // An interrupted run ends with the signal's status, whatever its files gave.
   return ExitStatus(ExitStatus(report, 0));
 }

@@ -93,7 +93,7 @@ int TRenderCommand::Run(const std::string& executable,
     throw CLI::ValidationError(store.Messages().Text(TMessage::CliNeedOutput));
   if (!Output.empty() && Files.size() != 1)
     throw CLI::ValidationError(store.Messages().Text(TMessage::CliOneOutput));
-  CheckReportName(Report);
+  CheckReportName(Report, Overwrite, store.Messages());
 
   if (!OutputDir.empty()) {
     std::error_code ec;
@@ -115,7 +115,7 @@ int TRenderCommand::Run(const std::string& executable,
     // The pictures are written; only the remembered settings file choice is lost.
     std::cerr << "quillfen-cli: warning: " << OneLine(e.what()) << "\n";
   }
-  WriteReportIfAsked(Report, report);
+  WriteReportIfAsked(Report, report, Overwrite);
   // An interrupted run ends with the signal's status, whatever its files gave.
   return ExitStatus(ExitStatus(report, Files.size()));
 }

@@ -1,5 +1,8 @@
 #include "cli/run_outcome.h"
 
+#include <filesystem>
+
+#include "base/error.h"
 #include "engine/run_report_file.h"
 
 namespace quillfen::cli {
@@ -10,12 +13,18 @@ int ExitStatus(const TRunReport& report, std::size_t expected) {
   return report.OverLimit > 0 ? kExitOverLimit : 0;
 }
 
-void CheckReportName(const std::optional<std::string>& path) {
-  if (path) ReportFormatOf(*path);
+void CheckReportName(const std::optional<std::string>& path, bool overwrite,
+                     const TMessageTable& messages) {
+  if (!path) return;
+  ReportFormatOf(*path);
+  std::error_code ec;
+  if (!overwrite && std::filesystem::exists(std::filesystem::symlink_status(*path, ec)))
+    throw Error(messages.Format(TMessage::CliOutputExists, *path));
 }
 
-void WriteReportIfAsked(const std::optional<std::string>& path, const TRunReport& report) {
-  if (path) WriteRunReport(*path, report);
+void WriteReportIfAsked(const std::optional<std::string>& path, const TRunReport& report,
+                        bool overwrite) {
+  if (path) WriteRunReport(*path, report, overwrite);
 }
 
 }  // namespace quillfen::cli

@@ -16,10 +16,14 @@ constexpr int kExitOverLimit = 3;
 /// kExitOverLimit when the only fault is files written above the limit.
 int ExitStatus(const TRunReport& report, std::size_t expected);
 
-/// Checks the name of a report file before a run starts. Throws Error for a bad name.
-void CheckReportName(const std::optional<std::string>& path);
+/// Checks the name of a report file before a run starts. Throws Error for a bad name, and
+/// for a file that exists unless `overwrite` allows replacing it.
+void CheckReportName(const std::optional<std::string>& path, bool overwrite,
+                     const TMessageTable& messages);
 
-/// Writes the report file when one was asked for. Throws Error when it cannot be written.
-void WriteReportIfAsked(const std::optional<std::string>& path, const TRunReport& report);
+/// Writes the report file when one was asked for. Throws Error when it cannot be written,
+/// also for a file that appeared under the name during the run unless `overwrite`.
+void WriteReportIfAsked(const std::optional<std::string>& path, const TRunReport& report,
+                        bool overwrite);
 
 }  // namespace quillfen::cli

@@ -19,6 +19,9 @@ extern "C" void OnStopSignal(int signal) {
 void InstallStopSignals() {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  // A closed terminal ends the run as SIGTERM does: the files in hand, the summary and the
+  // stored counter, exit status 129.
+  std::signal(SIGHUP, OnStopSignal);
   // write() then fails with EFBIG, which the writers report and clean up after.
   std::signal(SIGXFSZ, SIG_IGN);
 }

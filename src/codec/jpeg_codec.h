@@ -30,6 +30,10 @@ class EIJLError : public Error {
   std::string FStage;
 };
 
+/// The longest side a JPEG file holds: libjpeg refuses larger pictures, and its 16-bit size
+/// fields cannot hold much more.
+constexpr int kJpegMaxSide = 65500;
+
 /// A JPEG file or stream in memory.
 using TJpegBytes = std::vector<std::uint8_t>;
 

@@ -2,12 +2,14 @@
 #include "codec/jpeg_decode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "base/ascii_text.h"
 #include "base/file_io.h"
+#include "base/memory_budget.h"
 #include "codec/jpeg_codec.h"
 #include "codec/jpeg_libjpeg.h"
 #include "codec/jpeg_pixels.h"
@@ -142,6 +144,11 @@ void MakeRaster(TBitmap32& scratch, const jpeg_decompress_struct& info, const st
   }
 }
 
+// A JPEG file starts with its start-of-image marker.
+bool StartsLikeJpeg(const std::uint8_t* head, std::size_t size) {
+  return size >= 2 && head[0] == 0xFF && head[1] == 0xD8;
+}
+
 }  // namespace
 
 namespace jpeg {
@@ -198,6 +205,9 @@ void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::stri
   const TPixelFix fix = ChooseOutput(info, decoder);
   TBitmap32 scratch;
   const bool quarter = turn == TDecodeTurn::Clockwise || turn == TDecodeTurn::CounterClockwise;
+  CheckRaster(info, name, maxPixels, data.size());
+  // What the picture will cost, as a worker's claim on the shared budget.
+  ClaimDecodeMemory(std::uint64_t{info.image_width} * info.image_height * kClaimPerPixel);
   MakeRaster(scratch, info, name, maxPixels, data.size(), quarter);
   std::vector<std::uint8_t> batch;
   if (turn != TDecodeTurn::None) {
@@ -228,7 +238,13 @@ void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
   if (!SameText(extension, ".jpg") && !SameText(extension, ".jpeg"))
     throw Error(FileName + "\ris not a JPEG file");
 
-  if (const int error = ReadWholeFile(FileName, data); error != 0) {
+  const int error = ReadWholeFile(FileName, data, kMaxWholeFileBytes, StartsLikeJpeg);
+  if (error == EBADMSG) {
+    // Not read past its first bytes: libjpeg's own words for how the file starts.
+    TDecompressor decompressor;
+    ReadHeader(decompressor, data, FileName);
+  }
+  if (error != 0) {
     const std::string reason = std::error_code(error, std::generic_category()).message();
     throw EIJLError(jpeg::kStageParams, FileName,
                     jpeg::LibjpegMessage(JERR_FILE_READ) + " (" + reason + ")", JERR_FILE_READ);

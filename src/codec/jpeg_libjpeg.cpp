@@ -1,10 +1,14 @@
 #include "codec/jpeg_libjpeg.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 namespace quillfen::jpeg {
 namespace {
+
+// The error number of a file past the scan budget: after libjpeg's own message codes.
+constexpr int kTooManyScansCode = JMSG_LASTMSGCODE + 1;
 
 // Warnings after which libjpeg goes on with made-up data: the end of the file came early and
 // the rest of the picture is grey, or entropy-coded data was damaged. A picture decoded past
@@ -36,6 +40,18 @@ void EmitMessage(j_common_ptr cinfo, int level) {
   const bool tolerated = code == JWRN_JPEG_EOF && !ErrorManagerOf(cinfo).EarlyEndLosesData;
   if (LosesPictureData(code) && !tolerated) (*cinfo->err->error_exit)(cinfo);
   cinfo->err->num_warnings++;
+}
+
+// Called between the steps of a decode, also after each scan's header: past the scan budget
+// the job ends like a fatal error.
+void WatchScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+  TErrorManager& manager = ErrorManagerOf(cinfo);
+  manager.Code = kTooManyScansCode;
+  std::snprintf(manager.Text, sizeof manager.Text,
+                "The JPEG data has more than %d scans; no picture has that many", kMaxScans);
+  std::longjmp(manager.Jump, 1);
 }
 
 void OutputMessage(j_common_ptr) {}  // the engine prints nothing; failures become exceptions
@@ -133,7 +149,11 @@ bool TDecompressor::Create() noexcept {
   TCreateContext context{Common(), false};
   // Once created (even half-way), jpeg_destroy_decompress releases whatever was made.
   FCreated = true;
-  return GuardedCall(Common(), CreateStep, &context);
+  if (!GuardedCall(Common(), CreateStep, &context)) return false;
+  // Set after the object is made, which clears every field but the error manager.
+  FProgress.progress_monitor = WatchScans;
+  FInfo.progress = &FProgress;
+  return true;
 }
 
 TCompressor::TCompressor() {

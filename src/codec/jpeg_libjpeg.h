@@ -29,6 +29,11 @@ struct TErrorManager {
   bool EarlyEndLosesData = true;
 };
 
+/// The most scans a decoder reads, as libjpeg-turbo's own tools limit them: a progressive or
+/// multi-scan file may repeat a scan of a few bytes without end, and each one costs a pass
+/// over the whole picture's coefficients.
+constexpr int kMaxScans = 500;
+
 /// The extended error manager of a libjpeg object made by TDecompressor or TCompressor.
 TErrorManager& ErrorManagerOf(j_common_ptr cinfo);
 
@@ -57,7 +62,8 @@ class TDecompressor {
   TDecompressor(const TDecompressor&) = delete;
   TDecompressor& operator=(const TDecompressor&) = delete;
 
-  /// Creates the libjpeg object; false (with the error recorded) when libjpeg fails.
+  /// Creates the libjpeg object; false (with the error recorded) when libjpeg fails. The
+  /// object refuses a file past its kMaxScans-th scan as a fatal error.
   bool Create() noexcept;
   jpeg_decompress_struct& Info() { return FInfo; }
   j_common_ptr Common() { return reinterpret_cast<j_common_ptr>(&FInfo); }
@@ -66,6 +72,7 @@ class TDecompressor {
  private:
   jpeg_decompress_struct FInfo{};
   TErrorManager FError{};
+  jpeg_progress_mgr FProgress{};  // holds the scan budget (kMaxScans)
   bool FCreated = false;
 };
 

@@ -140,6 +140,10 @@ struct TJpegQualityEncoder::TState {
 TJpegQualityEncoder::TJpegQualityEncoder(const TBitmap32& picture, TJpegCodec codec)
     : F(std::make_unique<TState>()) {
   if (picture.Empty()) throw Error("No image to save");
+  // The file's head stores each side in 16 bits; a larger side would be written wrapped.
+  if (picture.Width() > kJpegMaxSide || picture.Height() > kJpegMaxSide)
+    throw EIJLError(kStageSave, "", "Maximum supported image dimension is 65500 pixels",
+                    JERR_IMAGE_TOO_BIG);
   F->Codec = codec;
   F->Dct = jpeg::ForwardTransform(picture);
   F->Counter = std::make_unique<jpeg::TSizeCounter>(F->Dct);

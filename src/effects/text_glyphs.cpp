@@ -101,18 +101,29 @@ bool HasColorLayers(FT_Face face, unsigned glyph) {
   return FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colorIndex, &it) != 0;
 }
 
-// The box of the slot's bitmap, scaled, with the pen at (0, 0) and y down.
-TInkRect BitmapBox(const FT_GlyphSlot slot, double scale) {
+// A glyph's bitmap and its place from the pen, y up: the cached strike glyph's, or the
+// slot's.
+struct TPlacedBitmap {
+  const FT_Bitmap& Bitmap;
+  int Left, Top;
+};
+TPlacedBitmap PlacedBitmap(const TLoadedGlyph& glyph) {
+  if (glyph.Strike) return {glyph.Strike->Bitmap, glyph.Strike->Left, glyph.Strike->Top};
+  return {glyph.Slot->bitmap, glyph.Slot->bitmap_left, glyph.Slot->bitmap_top};
+}
+
+// The box of the glyph's bitmap, scaled, with the pen at (0, 0) and y down.
+TInkRect BitmapBox(const TPlacedBitmap& placed, double scale) {
   TInkRect r;
   if (scale == 1.0) {
-    r.Left = slot->bitmap_left;
-    r.Top = -std::int64_t{slot->bitmap_top};
+    r.Left = placed.Left;
+    r.Top = -std::int64_t{placed.Top};
   } else {
-    r.Left = static_cast<std::int64_t>(std::floor(slot->bitmap_left * scale));
-    r.Top = static_cast<std::int64_t>(std::floor(-slot->bitmap_top * scale));
+    r.Left = static_cast<std::int64_t>(std::floor(placed.Left * scale));
+    r.Top = static_cast<std::int64_t>(std::floor(-placed.Top * scale));
   }
-  r.Right = r.Left + ScaledSide(slot->bitmap.width, scale);
-  r.Bottom = r.Top + ScaledSide(slot->bitmap.rows, scale);
+  r.Right = r.Left + ScaledSide(placed.Bitmap.width, scale);
+  r.Bottom = r.Top + ScaledSide(placed.Bitmap.rows, scale);
   return r;
 }
 
@@ -174,7 +185,26 @@ bool LoadStyledGlyph(FT_Face face, unsigned glyph, int em, int strikePpem,
   return true;
 }
 
+bool LoadStrikeGlyph(FT_Face face, const std::string& faceKey, unsigned glyph, int em,
+                     int strikePpem, TLoadedGlyph& out) {
+  const TStrikeGlyphKey key{faceKey, glyph, strikePpem};
+  TGlyphCache& cache = TGlyphCache::Shared();
+  std::shared_ptr<const TStrikeGlyph> kept = cache.Find(key);
+  if (!kept) {
+    if (!LoadStyledGlyph(face, glyph, em, strikePpem, TSyntheticStyle{}, out)) return false;
+    // Only a bitmap is worth keeping; whatever else a strike face gives is used as loaded.
+    if (out.Slot->format != FT_GLYPH_FORMAT_BITMAP) return true;
+    kept = cache.Keep(key, out.Slot);
+  }
+  out.Slot = nullptr;
+  out.Strike = std::move(kept);
+  out.Scale = strikePpem > 0 ? static_cast<double>(em) / strikePpem : 1.0;
+  out.Color = FT_HAS_COLOR(face);
+  return true;
+}
+
 TInkRect GlyphInk(TLoadedGlyph& glyph) {
+  if (glyph.Strike) return BitmapBox(PlacedBitmap(glyph), glyph.Scale);
   FT_GlyphSlot slot = glyph.Slot;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !glyph.Color) {
     FT_BBox box;
@@ -186,7 +216,7 @@ TInkRect GlyphInk(TLoadedGlyph& glyph) {
   }
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
     return {};
-  return BitmapBox(slot, glyph.Scale);
+  return BitmapBox(PlacedBitmap(glyph), glyph.Scale);
 }
 
 void AddGlyph(TLoadedGlyph& glyph, std::int64_t penX, std::int64_t baselineY, int shift,
@@ -201,11 +231,13 @@ void AddGlyph(TLoadedGlyph& glyph, std::int64_t penX, std::int64_t baselineY, in
       baselineY + ink.Bottom <= visTop || baselineY + ink.Top >= visBottom)
     return;
   FT_GlyphSlot slot = glyph.Slot;
-  if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+  if (!glyph.Strike && slot->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
     return;
-  const FT_Bitmap& bmp = slot->bitmap;
+  const TPlacedBitmap placed = PlacedBitmap(glyph);
+  const FT_Bitmap& bmp = placed.Bitmap;
   if (bmp.width == 0 || bmp.rows == 0 || bmp.buffer == nullptr) return;
-  const TInkRect box = BitmapBox(slot, glyph.Scale);
+  const TInkRect box = BitmapBox(placed, glyph.Scale);
   const bool keepColor = window.KeepColor && glyph.Color;
   const std::int64_t x0 = std::max(penX + box.Left, visLeft) - (penX + box.Left);
   const std::int64_t x1 = std::min(penX + box.Right, visRight) - (penX + box.Left);

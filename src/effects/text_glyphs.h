@@ -8,7 +8,10 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "effects/glyph_cache.h"
 #include "effects/text_renderer.h"
 
 namespace quillfen {
@@ -19,10 +22,12 @@ struct TSyntheticStyle {
   bool Oblique = false;
 };
 
-/// A glyph loaded into its face's slot, with what it takes to place it: `Scale` maps the
-/// slot's bitmap (a colour strike) to the size asked for; 1 for outlines.
+/// A glyph loaded into its face's slot, or a colour strike glyph from the glyph cache, with
+/// what it takes to place it: `Scale` maps the bitmap (a colour strike) to the size asked
+/// for; 1 for outlines.
 struct TLoadedGlyph {
-  FT_GlyphSlot Slot = nullptr;
+  FT_GlyphSlot Slot = nullptr;                 ///< null for a glyph from the cache
+  std::shared_ptr<const TStrikeGlyph> Strike;  ///< the cached strike glyph, or null
   double Scale = 1.0;
   bool Color = false;  ///< drawn in its own colours (a colour bitmap or colour layers)
 };
@@ -47,6 +52,12 @@ std::int64_t EmboldenAdvance(int em);
 /// false when FreeType cannot load it.
 bool LoadStyledGlyph(FT_Face face, unsigned glyph, int em, int strikePpem,
                      const TSyntheticStyle& style, TLoadedGlyph& out);
+
+/// Loads `glyph` of `face`, a colour strike face set to the strike `strikePpem`, through the
+/// process's glyph cache: decoded from the face only the first time for that face (`faceKey`
+/// names it), glyph and strike. Returns false when FreeType cannot load it.
+bool LoadStrikeGlyph(FT_Face face, const std::string& faceKey, unsigned glyph, int em,
+                     int strikePpem, TLoadedGlyph& out);
 
 /// The ink box of a loaded glyph with its pen position at (0, 0) on the baseline, y down.
 /// Colour layers are rendered to find it; outlines are measured from their control box,

@@ -147,6 +147,7 @@ struct TFace {
   FacePtr Face;
   HbFontPtr Font;  // HarfBuzz's own font functions: unhinted advances scaled to the em
   std::string File;
+  std::string Key;     // "file#index"
   int Units = 2048;    // units per em
   int Ascent = 0;      // in font units, above the baseline
   int Descent = 0;     // in font units, below the baseline
@@ -241,6 +242,7 @@ struct TTextRenderer::TImpl {
     hb_ot_font_set_funcs(entry->Font.get());
     entry->Face = std::move(face);
     entry->File = file;
+    entry->Key = key;
     TFace* result = entry.get();
     Faces.emplace(key, std::move(entry));
     return result;
@@ -438,6 +440,8 @@ struct TTextRenderer::TImpl {
   // Loads a shaped glyph at the line's size; false when FreeType cannot load it.
   bool Load(const TShapedGlyph& g, int em, TLoadedGlyph& out) {
     SetEm(*g.Face, em);
+    if (g.Face->Strikes())  // a colour strike's glyphs are decoded once for the process
+      return LoadStrikeGlyph(g.Face->Face.get(), g.Face->Key, g.Glyph, em, g.Face->StrikePpem, out);
     return LoadStyledGlyph(g.Face->Face.get(), g.Glyph, em, g.Face->StrikePpem, g.Style, out);
   }
 

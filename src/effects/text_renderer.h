@@ -133,4 +133,8 @@ class TTextRenderer {
 /// Decodes UTF-8 into code points; every malformed or truncated sequence gives U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 
+/// How many colour strike glyphs (emoji) this process has decoded: each glyph of a strike
+/// once, whatever the number of pictures, renderers and threads that draw it.
+std::uint64_t DecodedColourGlyphs();
+
 }  // namespace quillfen

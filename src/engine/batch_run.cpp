@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "engine/file_ops.h"
 #include "engine/render_ahead.h"
+#include "engine/replace_guard.h"
 
 namespace fs = std::filesystem;
 
@@ -57,10 +58,12 @@ std::string MessageOf(const std::exception& e) {
 // Writes the rendered JPEG to its target, creating missing folders. The target is replaced
 // only when the namer allowed it at naming time; a file that appeared under the name since is
 // handed back to the namer as a name taken at that moment (a counter name moves on, another
-// name gets the question or is skipped). A dry run writes nothing and reports the file as it
-// would be written. A failure is the file's outcome, never an exception.
+// name gets the question or is skipped), and so is a file that `guard` keeps from being
+// replaced (a source of the run, a file written since it began). A dry run writes nothing
+// and reports the file as it would be written. A failure is the file's outcome, never an exception.
 void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd& frontEnd,
-                 TTargetNamer::TNamed named, TFileOutcome& outcome, bool dryRun) {
+                 TReplaceGuard& guard, const TMessageTable& messages, TTargetNamer::TNamed named,
+                 TFileOutcome& outcome, bool dryRun) {
   if (dryRun) {
     outcome.Kind = TKind::Written;
     outcome.OutputBytes = static_cast<std::int64_t>(file.Jpeg.size());
@@ -71,13 +74,22 @@ void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd
       outcome.Target = named.Target;
       std::error_code ec;
       const fs::path folder = fs::path(named.Target).parent_path();
-      if (!folder.empty()) fs::create_directories(folder, ec);
-      try {
-        WriteFileAtomically(named.Target, file.Jpeg, named.MayReplace);
-        break;
-      } catch (const ETargetExists&) {
-        std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
-        named = namer.Taken(outcome.Source, named.Target);
+      // A folder that cannot be made is the file's error, with its own cause (a read-only
+      // disk, no permission), not the missing folder the write would report.
+      if (!folder.empty() && !fs::create_directories(folder, ec) && ec)
+        throw Error(messages.Format(TMessage::CliNoFolder, folder.string()) + ": " + ec.message());
+      const std::string refusal = named.MayReplace ? guard.Refusal(named.Target) : "";
+      if (refusal.empty()) {
+        try {
+          WriteFileAtomically(named.Target, file.Jpeg, named.MayReplace);
+          break;
+        } catch (const ETargetExists&) {
+          std::lock_guard lock(frontEnd.Lock);  // the namer may ask the observer
+          named = namer.Taken(outcome.Source, named.Target);
+        }
+      } else {
+        std::lock_guard lock(frontEnd.Lock);
+        named = namer.Refused(outcome.Source, named.Target, refusal);
       }
       if (named.Target.empty()) {
         outcome.Kind = TKind::Skipped;
@@ -92,13 +104,15 @@ void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd
   }
   outcome.Kind = TKind::Written;
   outcome.OutputBytes = static_cast<std::int64_t>(file.Jpeg.size());
+  guard.Written(outcome.Target);
   namer.Written(outcome.Source, outcome.Target);
 }
 
 // Names and writes one rendered file. Its error, or an error of its naming, is thrown with
 // `stopOnError` and is the outcome otherwise.
 TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTargetNamer& namer,
-                    TSerialFrontEnd& frontEnd, const TBatchOptions& batch) {
+                    TSerialFrontEnd& frontEnd, TReplaceGuard& guard, const TMessageTable& messages,
+                    const TBatchOptions& batch) {
   TFileOutcome outcome;
   outcome.Source = source;
   outcome.InputBytes = file.InputBytes;
@@ -127,7 +141,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.OverLimit = file.OverLimit;
     outcome.ExifKept = file.ExifKept;
     {
-      std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
+      std::lock_guard lock(frontEnd.Lock);  // the namer may ask the observer
       named = namer.Name(source);
     }
     if (named.Target.empty()) {
@@ -142,7 +156,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.Message = MessageOf(e);
     return outcome;
   }
-  WriteTarget(file, namer, frontEnd, named, outcome, batch.DryRun);
+  WriteTarget(file, namer, frontEnd, guard, messages, named, outcome, batch.DryRun);
   if (outcome.Kind != TKind::Written) outcome.OverLimit = false;
   return outcome;
 }
@@ -195,11 +209,13 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
                         const TRenderRecipe& recipe, const TMessageTable& messages,
                         TBatchObserver& observer, const TBatchOptions& batch) {
   TSerialFrontEnd frontEnd(observer);
+  TReplaceGuard guard(sources, messages);
   TRunReport report;
   {
     TRenderAhead ahead(sources, recipe, messages, frontEnd, batch.Jobs);
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      const TFileOutcome outcome = Commit(sources[i], ahead.Take(i), namer, frontEnd, batch);
+      const TFileOutcome outcome =
+          Commit(sources[i], ahead.Take(i), namer, frontEnd, guard, messages, batch);
       // A run that stops at the first error stops at a file it could not write as well (a
       // target folder that cannot be created), instead of reporting it as finished.
       if (batch.StopOnError && outcome.Kind == TKind::Failed) throw Error(outcome.Message);

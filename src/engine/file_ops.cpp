@@ -19,9 +19,13 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
+// $TMPDIR when it names a folder; a TMPDIR that is gone (a session's folder cleaned away)
+// falls back to /tmp rather than failing every file of a run that writes nothing there.
 std::string TempBase() {
   const char* base = std::getenv("TMPDIR");
-  return base && *base ? base : "/tmp";
+  struct stat info {};
+  if (base && *base && ::stat(base, &info) == 0 && S_ISDIR(info.st_mode)) return base;
+  return "/tmp";
 }
 
 constexpr const char* kFolderPrefix = "quillfen-";

@@ -55,6 +55,16 @@ bool EncodeWith(const TRenderJob& job, TRenderResult& result, TRenderControl& co
   return true;
 }
 
+// A picture whose canvas would be wider or taller than a JPEG file holds is refused before
+// any work on it: only the recipe's resize may bring it within the limit.
+void RefuseOverJpegSides(const TRenderJob& job) {
+  const TSize canvas =
+      LayoutCanvas(job.Source->Size(), job.Recipe, FrameGeometryFor(job.Recipe, job.Frame)).Canvas;
+  if (canvas.Width > kJpegMaxSide || canvas.Height > kJpegMaxSide)
+    throw Error(job.Messages.Format(TMessage::CliJpegSideLimit,
+                                    {std::to_string(canvas.Width), std::to_string(canvas.Height)}));
+}
+
 // EncodeWith a new encoder of the view's picture.
 bool EncodeStage(const TRenderJob& job, TRenderResult& result, TRenderControl& control) {
   const TBitmap32& picture = result.View.Bitmap;
@@ -180,6 +190,7 @@ std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker
     return true;
   };
   if (!begin(TRenderStage::Resize)) return std::nullopt;
+  RefuseOverJpegSides(job);
   TRenderResult result;
   if (UsesSmartFit(job.Recipe)) {
     if (!FitStage(job, worker, result, control)) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/memory_budget.h"
 #include "engine/batch_run.h"
 #include "engine/render.h"
 #include "engine/source_loader.h"
@@ -48,6 +49,9 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
                                       TRenderControl& control) {
   const std::string& path = FSources[index];
   const auto start = std::chrono::steady_clock::now();
+  // The file's whole-picture decode claims its memory from the budget the workers share,
+  // until the file is rendered (declared first, it outlives the source and the render).
+  const TDecodeMemoryClaim claim;
   TRenderedFile file;
   const auto stopClock = [&] {
     file.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(

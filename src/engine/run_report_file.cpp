@@ -157,9 +157,9 @@ std::string FormatRunReport(const TRunReport& report, TReportFormat format) {
   return out;
 }
 
-void WriteRunReport(const std::string& path, const TRunReport& report) {
+void WriteRunReport(const std::string& path, const TRunReport& report, bool replace) {
   const std::string text = FormatRunReport(report, ReportFormatOf(path));
-  WriteFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+  WriteFileAtomically(path, std::vector<std::uint8_t>(text.begin(), text.end()), replace);
 }
 
 }  // namespace quillfen

@@ -22,7 +22,8 @@ std::string StatusOf(const TFileOutcome& outcome);
 std::string FormatRunReport(const TRunReport& report, TReportFormat format);
 
 /// Writes FormatRunReport to `path` in the format its name asks for, atomically. Throws
-/// Error when the name or the write fails.
-void WriteRunReport(const std::string& path, const TRunReport& report);
+/// Error when the name or the write fails; with `replace` false, ETargetExists for a file
+/// that lies at `path`.
+void WriteRunReport(const std::string& path, const TRunReport& report, bool replace = true);
 
 }  // namespace quillfen

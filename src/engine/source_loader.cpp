@@ -11,6 +11,7 @@
 #include "engine/fit_size.h"
 #include "engine/smart_fit.h"
 #include "formats/picture_loader.h"
+#include "formats/png_rows.h"
 #include "image/flatten.h"
 #include "image/row_bands.h"
 #include "image/turn.h"
@@ -113,6 +114,28 @@ bool LeaveJpegToRender(TSourcePicture& source, const TRenderSettings& recipe) {
   return true;
 }
 
+// Leaves a PNG file's decode to the render, as LeaveJpegToRender does a JPEG's: false, with
+// `source` unchanged, for an interlaced file (its rows come only whole), one whose EXIF
+// block turns it, and one whose colours are converted through its profile.
+bool LeavePngToRender(TSourcePicture& source, const TRenderSettings& recipe) {
+  const TDecodeOptions decode = DecodeOptionsOf(recipe);
+  auto file = std::make_shared<TStreamedJpeg>();
+  file->Format = TPictureFormat::Png;
+  file->MaxPixels = decode.MaxPixels;
+  file->Background = recipe.Background;
+  file->Bytes = ReadPictureFile(source.Path, TPictureFormat::Png, decode);
+  const formats::TPngRows header(file->Bytes, source.Path, decode.MaxPixels);
+  if (header.Interlaced() || ExifOrientationToApply(source.Exif) > 1) return false;
+  TIccProfile profile;
+  if (recipe.Colours != TColourMode::Drop)
+    profile = TIccProfile(header.IccProfile().begin(), header.IccProfile().end());
+  if (ConvertsSourceColours(profile, recipe.Colours)) return false;
+  file->Upright = TSize{header.Width(), header.Height()};
+  source.ColourProfile = CarriedSourceProfile(profile, recipe.Colours);
+  source.Streamed = std::move(file);
+  return true;
+}
+
 // A HEIF, WebP or JPEG XL file: its EXIF block comes from the container, and a picture its
 // decoder has turned already must not be turned again by the EXIF Orientation.
 void LoadContainerPicture(TSourcePicture& source, TPictureInfo& info,
@@ -149,6 +172,11 @@ TSourcePicture LoadSource(const std::string& path, const TMessageTable& messages
     LoadContainerPicture(source, info, DecodeOptionsOf(recipe));
     FlattenOnto(source.Picture, recipe.Background);
   } else if (format && *format != TPictureFormat::Jpeg) {
+    if (*format == TPictureFormat::Png && use == TSourceUse::RenderedOnce &&
+        RenderMayStream(recipe) && LeavePngToRender(source, recipe)) {
+      source.FileSize = FileSizeOf(path);
+      return source;
+    }
     LoadPicture(path, source.Picture, DecodeOptionsOf(recipe), info);
     // Everything after loading sees an opaque picture: transparent parts take the background
     // colour instead of whatever colour the file keeps under them. Opaque pictures pass

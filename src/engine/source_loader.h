@@ -10,6 +10,7 @@
 #include "codec/jpeg_upright.h"
 #include "colour/icc_profile.h"
 #include "engine/fit_size.h"
+#include "formats/picture_loader.h"
 #include "image/bitmap32.h"
 #include "naming/front_end.h"
 #include "settings/messages.h"
@@ -17,13 +18,15 @@
 
 namespace quillfen {
 
-/// A JPEG file whose decode is left to the render: it decodes the rows one by one and
+/// A JPEG or PNG file whose decode is left to the render: it decodes the rows one by one and
 /// resamples each as it arrives, so the whole source picture never exists in memory.
 struct TStreamedJpeg {
-  TJpegBytes Bytes;                      ///< the file
-  std::int64_t MaxPixels = 0;            ///< the recipe's pixel limit
-  TDecodeTurn Turn = TDecodeTurn::None;  ///< the turn that makes the picture upright
-  TSize Upright;                         ///< the upright picture's size, from the header
+  TJpegBytes Bytes;                              ///< the file
+  TPictureFormat Format = TPictureFormat::Jpeg;  ///< JPEG or PNG
+  std::int64_t MaxPixels = 0;                    ///< the recipe's pixel limit
+  TDecodeTurn Turn = TDecodeTurn::None;          ///< the turn that makes the picture upright
+  TSize Upright;                                 ///< the upright picture's size, from the header
+  TColor32 Background = 0xFFFFFFFF;              ///< laid under a PNG's transparent pixels
 };
 
 /// One loaded source file: the upright picture and what the render carries from the file.
@@ -48,10 +51,10 @@ struct TSourcePicture {
 /// What the caller does with a loaded source.
 /// - Kept: renders it again and again (the desktop preview) or needs its pixels.
 /// - RenderedOnce: renders it once with the recipe it was loaded for and drops it (a batch).
-///   A JPEG the library codec decodes is then left undecoded (TSourcePicture::Streamed)
-///   when the render resizes it, neither smart fit nor the colour profile needs the whole
-///   picture, its rows come out of the decoder final, and pictures are resampled on one
-///   thread: the render streams it into its canvas.
+///   A JPEG the library codec decodes, or a PNG without interlacing, is then left undecoded
+///   (TSourcePicture::Streamed) when the render resizes it, neither smart fit nor the colour
+///   profile needs the whole picture, its rows come out of the decoder final, and pictures
+///   are resampled on one thread: the render streams it into its canvas.
 enum class TSourceUse { Kept, RenderedOnce };
 
 /// Loads `path` by its extension (any case) as `recipe` says: JPEG files are decoded by the

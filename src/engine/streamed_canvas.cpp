@@ -1,9 +1,12 @@
 #include "engine/streamed_canvas.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/error.h"
 #include "codec/jpeg_rows.h"
+#include "formats/png_rows.h"
+#include "image/flatten.h"
 #include "image/resample.h"
 #include "image/resample_stream.h"
 #include "image/turn.h"
@@ -24,6 +27,40 @@ class TDecodedRows : public TRowSource {
   TJpegRows& FRows;
 };
 
+// A PNG's rows, each laid over the background colour as the whole picture would be.
+class TPngDecodedRows : public TRowSource {
+ public:
+  TPngDecodedRows(formats::TPngRows& rows, TColor32 background)
+      : FRows(rows), FBackground(background), FRow(static_cast<std::size_t>(rows.Width())) {}
+  int NextRows(int /*count*/, const TColor32** rows) override {
+    const TColor32* row = FRows.NextRow();
+    std::copy(row, row + FRow.size(), FRow.begin());
+    FlattenRowOnto(FRow.data(), FRow.size(), FBackground);
+    rows[0] = FRow.data();
+    return 1;
+  }
+
+ private:
+  formats::TPngRows& FRows;
+  TColor32 FBackground;
+  std::vector<TColor32> FRow;
+};
+
+// A streamed PNG's canvas: its rows resampled as they are decoded (never turned).
+TBitmap32 BuildStreamedPngCanvas(const TStreamedJpeg& file, const std::string& name,
+                                 const TCanvasLayout& layout) {
+  formats::TPngRows rows(file.Bytes, name, file.MaxPixels);
+  if (rows.Interlaced() || !(TSize{rows.Width(), rows.Height()} == file.Upright))
+    throw Error(name + "\rThe file changed since it was loaded");
+  const TStretchTaps taps =
+      UprightTaps(layout.Picture.Width, layout.Picture.Height, rows.Width(), rows.Height());
+  TPngDecodedRows source(rows, file.Background);
+  TBitmap32 canvas;
+  canvas.SetSize(layout.Canvas.Width, layout.Canvas.Height);
+  StretchStreamed(canvas, layout.Left, layout.Top, taps, rows.Width(), rows.Height(), source);
+  return canvas;
+}
+
 TTurn TurnOf(TDecodeTurn turn) {
   switch (turn) {
     case TDecodeTurn::Half:
@@ -42,6 +79,11 @@ TTurn TurnOf(TDecodeTurn turn) {
 
 TBitmap32 DecodeStreamedWhole(const TStreamedJpeg& file, const std::string& name) {
   TBitmap32 picture;
+  if (file.Format == TPictureFormat::Png) {
+    DecodePicture(TPictureFormat::Png, file.Bytes, name, picture, TDecodeOptions{file.MaxPixels});
+    FlattenOnto(picture, file.Background);
+    return picture;
+  }
   DecodeJpegBytesTurned(picture, file.Bytes, name, file.MaxPixels, file.Turn);
   return picture;
 }
@@ -53,6 +95,7 @@ TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name
   if (CopiesUnchanged(recipe, frame) || picture == file.Upright || picture.Width <= 0 ||
       picture.Height <= 0)
     return BuildCanvas(DecodeStreamedWhole(file, name), recipe, frame);
+  if (file.Format == TPictureFormat::Png) return BuildStreamedPngCanvas(file, name, layout);
   TJpegRows rows(file.Bytes, name, file.MaxPixels);
   const TTurn turn = TurnOf(file.Turn);
   const bool quarter = turn == TTurn::Clockwise90 || turn == TTurn::CounterClockwise90;

@@ -1,5 +1,5 @@
-// The canvas of a source whose decode was left to the render: the JPEG's rows are resampled
-// as they are decoded, so the whole source picture never exists in memory.
+// The canvas of a source whose decode was left to the render: the JPEG's or PNG's rows are
+// resampled as they are decoded, so the whole source picture never exists in memory.
 #pragma once
 
 #include <string>

@@ -23,6 +23,12 @@ TTargetNamer::TNamed TTargetNamer::Taken(const std::string& /*source*/, const st
   return {"", taken + " exists; not replaced"};
 }
 
+TTargetNamer::TNamed TTargetNamer::Refused(const std::string& /*source*/,
+                                           const std::string& /*target*/,
+                                           const std::string& reason) {
+  return {"", reason};
+}
+
 TConvertNamer::TConvertNamer(TConvertOptions& options, TFrontEnd& frontEnd,
                              const TMessageTable& messages, bool neverReplaceSources,
                              bool counterMovesOn)
@@ -36,17 +42,19 @@ TTargetNamer::TNamed TConvertNamer::Name(const std::string& source) {
   const std::string target = FOptions.AssignTargetFileName(source);
   if (FNeverReplaceSources && CheckTarget(source, target) == TTargetState::IsSource)
     return {"", target + " is the source itself; not replaced"};
-  // A name that exists now may be replaced only because the user has just said so.
   const bool exists = CheckTarget(source, target) != TTargetState::Free;
+  if (exists && FCounterMovesOn && FOptions.Settings().NameCounter) {
+    // A counter name only stands for "the next number", and the file under it may be
+    // another run's output of a moment ago: rather than replace it or leave the file out,
+    // it takes the next free number.
+    const std::string next = NextFreeCounterName(FOptions, source, target);
+    if (!next.empty()) return {next, "", false};
+    return {"", target + " exists; no free counter number"};
+  }
+  // A name that exists now may be replaced only because the user has just said so.
   const std::string confirmed =
       TConvertOptions::ConfirmTarget(source, target, FFrontEnd, FMessages);
   if (!confirmed.empty()) return {confirmed, "", exists};
-  if (FCounterMovesOn && FOptions.Settings().NameCounter) {
-    // A counter name only stands for "the next number": rather than leave the file out, it
-    // takes the next free one.
-    const std::string next = NextFreeCounterName(FOptions, source, target);
-    if (!next.empty()) return {next, "", false};
-  }
   return {"", target + " exists; not replaced"};
 }
 
@@ -60,6 +68,14 @@ TTargetNamer::TNamed TConvertNamer::Taken(const std::string& source, const std::
       !FFrontEnd.AskOverwrite(taken, FMessages.Format(TMessage::Str5, taken)))
     return {"", taken + " exists; not replaced"};
   return {taken, "", true};
+}
+
+TTargetNamer::TNamed TConvertNamer::Refused(const std::string& source, const std::string& target,
+                                            const std::string& reason) {
+  if (!FOptions.Settings().NameCounter) return TTargetNamer::Refused(source, target, reason);
+  const std::string next = NextFreeCounterName(FOptions, source, target);
+  if (next.empty()) return {"", reason};
+  return {next, "", false};
 }
 
 void TConvertNamer::Written(const std::string& source, const std::string& target) {

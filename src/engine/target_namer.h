@@ -32,6 +32,12 @@ class TTargetNamer {
   /// another name to try, or an empty Target with the reason the file is skipped. Called in
   /// list order like Name. By default the file is skipped.
   virtual TNamed Taken(const std::string& source, const std::string& taken);
+  /// `target` was allowed to be replaced at naming time, but the file there now must not be
+  /// (see TReplaceGuard; `reason` says why): another name to try, or an empty Target with the
+  /// reason the file is skipped. Called in list order like Name. By default the file is
+  /// skipped.
+  virtual TNamed Refused(const std::string& source, const std::string& target,
+                         const std::string& reason);
   /// After `target` has been written completely.
   virtual void Written(const std::string& /*source*/, const std::string& /*target*/) {}
 };
@@ -42,15 +48,19 @@ class TConvertNamer : public TTargetNamer {
  public:
   /// With `neverReplaceSources` a target that is the source itself is skipped without a
   /// question (an unattended "yes to all" must not compress the originals in place).
-  /// With `counterMovesOn` a counter name that exists when it is given and is not to be
-  /// replaced takes the next free number instead of leaving the file out (an unattended run:
-  /// another run may be writing into the same folder).
+  /// With `counterMovesOn` a counter name that exists when it is given takes the next free
+  /// number instead of replacing the file or leaving it out (an unattended run: another run
+  /// may be writing into the same folder, and a counter name claims its number without
+  /// replacing).
   TConvertNamer(TConvertOptions& options, TFrontEnd& frontEnd, const TMessageTable& messages,
                 bool neverReplaceSources, bool counterMovesOn = false);
   TNamed Name(const std::string& source) override;
   /// A counter name moves on to the next free number, so that two runs into one folder both
   /// keep every file; any other name gets the overwrite question (or is skipped).
   TNamed Taken(const std::string& source, const std::string& taken) override;
+  /// A counter name moves on to the next free number; any other name is skipped.
+  TNamed Refused(const std::string& source, const std::string& target,
+                 const std::string& reason) override;
   void Written(const std::string& source, const std::string& target) override;
 
  private:

@@ -3,9 +3,8 @@
 // OS/2 1.x and 2.x headers. Alpha is kept only where bit fields name an alpha mask (straight);
 // otherwise the fourth byte of 32-bit pixels is padding and the picture is opaque. Pixels an
 // RLE stream leaves undefined (after an early end or a jump) are transparent black; runs
-// past the edges are clipped. A pixel offset of 0 or inside the headers means the pixels
-// follow the palette.
-// Every length and offset is checked against the file.
+// past a row's end go on in the next row. A pixel offset of 0 or inside the headers means the
+// pixels follow the palette. Every length and offset is checked against the file.
 #include <array>
 #include <bit>
 #include <vector>
@@ -193,25 +192,33 @@ void DecodeDirectRows(TByteReader& in, const TBmpHeader& h, std::size_t stride, 
 }
 
 // RLE8 and RLE4: runs and literal groups of palette indices, with end-of-line, end-of-bitmap
-// and jump escapes. What a run, a literal group or a jump puts beyond the end of a row or
-// above the picture is dropped, as browsers draw such files; data that ends too early is an
-// error.
+// and jump escapes. The pixels are one sequence from the bottom-left corner, row after row
+// upwards, as tolerant readers (ImageMagick among them) take them: a run or a literal group
+// that goes past the end of a row goes on in the next row, which is how writers that never
+// send end-of-line codes store their pictures. An end-of-line code goes to the start of the
+// row after the one the last end-of-line or jump began; a jump moves from the current
+// position by whole rows and pixels (past a row's end, into the rows above). Nothing shows
+// above the picture, so the decode ends there; data that ends before that is an error.
 void DecodeRle(TByteReader& in, const TBmpHeader& h, const std::vector<TColor32>& palette,
                TBitmap32& out, const TDecodeContext& context) {
   const bool four = h.Compression == kRle4;
   const std::int64_t width = out.Width();
   const std::int64_t height = out.Height();
-  std::int64_t x = 0, row = 0;  // row counts from the bottom
+  const std::int64_t total = width * height;
+  std::int64_t x = 0, row = 0;  // row counts from the bottom; x may run past the row's end
+  std::int64_t pos = 0;         // row * width + x, the next pixel of the sequence
   const auto put = [&](unsigned index) {
     const TColor32 color = PaletteColor(palette, index, context);
-    if (x < width) out.SetPixel(static_cast<int>(x), static_cast<int>(height - 1 - row), color);
+    if (pos < total)
+      out.SetPixel(static_cast<int>(pos % width), static_cast<int>(height - 1 - pos / width),
+                   color);
+    ++pos;
     ++x;
   };
   for (;;) {
-    // Nothing more can show once the rows are used up; some writers stop after the last
+    // Nothing more can show once the pixels are used up; some writers stop after the last
     // pixel without an end-of-bitmap code.
-    if (row >= height) return;
-    if (in.Remaining() == 0 && row == height - 1 && x >= width) return;
+    if (row >= height || pos >= total) return;
     const std::uint8_t count = in.U8();
     const std::uint8_t value = in.U8();
     if (count > 0) {
@@ -222,12 +229,14 @@ void DecodeRle(TByteReader& in, const TBmpHeader& h, const std::vector<TColor32>
     if (value == 0) {  // end of line
       x = 0;
       ++row;
+      pos = row * width;
       continue;
     }
     if (value == 1) return;  // end of bitmap
     if (value == 2) {        // jump
       x += in.U8();
       row += in.U8();
+      pos = row * width + x;
       continue;
     }
     // A literal group of `value` indices, padded to a 16-bit boundary.

@@ -1,6 +1,7 @@
 #include "formats/decoder.h"
 
 #include "base/jpeg_segments.h"
+#include "base/memory_budget.h"
 #include "formats/byte_reader.h"
 
 namespace quillfen::formats {
@@ -9,7 +10,7 @@ Error DecodeError(const TDecodeContext& context, const std::string& what) {
   return Error("Cannot read picture " + context.Name + ": " + what);
 }
 
-void CheckDecodeSize(const TDecodeContext& context, std::int64_t width, std::int64_t height) {
+void CheckPictureSize(const TDecodeContext& context, std::int64_t width, std::int64_t height) {
   if (width < 1 || height < 1)
     throw DecodeError(
         context, "invalid picture size " + std::to_string(width) + " x " + std::to_string(height));
@@ -17,6 +18,13 @@ void CheckDecodeSize(const TDecodeContext& context, std::int64_t width, std::int
     throw DecodeError(context, "the picture is too large: " + std::to_string(width) + " x " +
                                    std::to_string(height) + " pixels is more than the limit of " +
                                    std::to_string(context.MaxPixels) + " pixels");
+}
+
+void CheckDecodeSize(const TDecodeContext& context, std::int64_t width, std::int64_t height) {
+  CheckPictureSize(context, width, height);
+  // What the picture will cost, as a worker's claim on the shared budget.
+  ClaimDecodeMemory(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) *
+                    kClaimPerPixel);
 }
 
 TPictureSize ProbeJpegSize(TByteSpan data, const TDecodeContext& context) {

@@ -31,7 +31,11 @@ struct TDecodeContext {
 Error DecodeError(const TDecodeContext& context, const std::string& what);
 
 /// Refuses a width or height below 1 and a picture of more than context.MaxPixels pixels.
-/// Call it on the header's size before allocating anything that grows with it.
+void CheckPictureSize(const TDecodeContext& context, std::int64_t width, std::int64_t height);
+
+/// CheckPictureSize, and then the claim of a whole picture's memory on the budget a worker
+/// shares with the others (see ClaimDecodeMemory). Call it on the header's size before
+/// allocating anything that grows with it.
 void CheckDecodeSize(const TDecodeContext& context, std::int64_t width, std::int64_t height);
 
 /// One decoder per format: each returns a complete picture or throws Error. The caller

@@ -77,6 +77,12 @@ void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOption
 void LoadPicture(const std::string& path, TBitmap32& target, const TDecodeOptions& options,
                  TPictureInfo& info);
 
+/// The bytes of the picture file at `path` of `format`, its first bytes checked before the
+/// rest is read (a large file of another kind costs nothing to refuse). Throws Error as
+/// LoadPicture does.
+TPictureBytes ReadPictureFile(const std::string& path, TPictureFormat format,
+                              const TDecodeOptions& options = {});
+
 /// Decodes `data` as a picture of `format` into `target`, with the same guarantees as
 /// LoadPicture. `name` only appears in messages.
 void DecodePicture(TPictureFormat format, const TPictureBytes& data, const std::string& name,

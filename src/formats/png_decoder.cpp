@@ -2,99 +2,19 @@
 // palettes and low bit depths are expanded, tRNS becomes alpha, 16-bit samples are scaled
 // with rounding, interlaced files are assembled by libpng. Gamma and colour chunks are left
 // alone: the samples are delivered as stored. Alpha is straight, as PNG stores it.
-#include <png.h>
-
-#include <algorithm>
-#include <bit>
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
 #include "formats/decoder.h"
+#include "formats/png_reading.h"
+#include "formats/png_rows.h"
 
 namespace quillfen::formats {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little,
-              "rows are decoded straight into TColor32 pixels as blue, green, red, alpha");
-
-// Plain data shared with libpng's callbacks; nothing here has a destructor.
-struct TPngSource {
-  const std::uint8_t* Data;
-  std::size_t Size;
-  std::size_t Position;
-  char Message[256];
-  char Warning[256];  // the first warning: libpng explains a refused header in one
-};
-
-void PngError(png_structp png, png_const_charp message) {
-  auto* source = static_cast<TPngSource*>(png_get_error_ptr(png));
-  std::snprintf(source->Message, sizeof source->Message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void PngWarning(png_structp png, png_const_charp message) {
-  auto* source = static_cast<TPngSource*>(png_get_error_ptr(png));
-  if (source->Warning[0] == '\0')
-    std::snprintf(source->Warning, sizeof source->Warning, "%s", message);
-}
-
-void PngRead(png_structp png, png_bytep out, png_size_t count) {
-  auto* source = static_cast<TPngSource*>(png_get_io_ptr(png));
-  if (count > source->Size - source->Position) png_error(png, "the file is truncated");
-  std::memcpy(out, source->Data + source->Position, count);
-  source->Position += count;
-}
-
-// The libpng read structures, released on every path.
-class TPngReader {
- public:
-  explicit TPngReader(TPngSource& source) {
-    FPng = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, PngError, PngWarning);
-    if (FPng) FInfo = png_create_info_struct(FPng);
-  }
-  ~TPngReader() { png_destroy_read_struct(&FPng, FInfo ? &FInfo : nullptr, nullptr); }
-  TPngReader(const TPngReader&) = delete;
-  TPngReader& operator=(const TPngReader&) = delete;
-  bool Valid() const { return FPng && FInfo; }
-  png_structp Png() const { return FPng; }
-  png_infop Info() const { return FInfo; }
-
- private:
-  png_structp FPng = nullptr;
-  png_infop FInfo = nullptr;
-};
-
-// Reads the chunks up to the first picture data. libpng reports errors by longjmp to here,
-// so nothing in this function needs a destructor.
-bool ReadHeader(png_structp png, png_infop info) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_info(png, info);
-  return true;
-}
-
-// Sets up the conversion to 8-bit BGRA; libpng allocates its row buffers here, so the
-// picture size must have been checked before. Same longjmp rule as ReadHeader.
-bool SetUpRows(png_structp png, png_infop info) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const int colorType = png_get_color_type(png, info);
-  png_set_expand(png);
-  png_set_scale_16(png);
-  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-    png_set_gray_to_rgb(png);
-  png_set_bgr(png);
-  const bool hasAlpha =
-      (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  if (!hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != png_get_image_width(png, info) * 4u)
-    png_error(png, "unexpected row layout");
-  return true;
-}
-
-// Decodes every row into `rows`; same longjmp rule as ReadHeader.
+// Decodes every row into `rows`; libpng reports errors by longjmp to here, so nothing in
+// this function needs a destructor.
 bool ReadPixels(png_structp png, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_image(png, rows);
@@ -105,42 +25,58 @@ bool ReadPixels(png_structp png, png_bytepp rows) {
 }  // namespace
 
 TBitmap32 DecodePng(TByteSpan data, const TDecodeContext& context) {
-  if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
-    throw DecodeError(context, "not a PNG file");
   TPngSource source{data.data(), data.size(), 0, {}, {}};
   TPngReader reader(source);
-  if (!reader.Valid()) throw DecodeError(context, "out of memory");
-  png_set_read_fn(reader.Png(), &source, PngRead);
-  // libpng refuses a side above the limit in the header itself; the area is checked below,
-  // both before libpng sets up its rows.
-  const auto side = static_cast<png_uint_32>(std::min<std::int64_t>(context.MaxPixels, 0x7FFFFFFF));
-  png_set_user_limits(reader.Png(), side, side);
-
-  if (!ReadHeader(reader.Png(), reader.Info())) {
-    if (std::strstr(source.Warning, "exceeds user limit") != nullptr)
-      throw DecodeError(context, "the picture is too large: a side of more than " +
-                                     std::to_string(side) + " pixels");
-    throw DecodeError(context, source.Message);
-  }
+  ReadPngHeader(reader, source, context, true);
+  SetUpPngRows(reader, source, context);
   const png_uint_32 width = png_get_image_width(reader.Png(), reader.Info());
   const png_uint_32 height = png_get_image_height(reader.Png(), reader.Info());
-  CheckDecodeSize(context, width, height);
-  png_charp profileName = nullptr;
-  int compression = 0;
-  png_bytep profile = nullptr;
-  png_uint_32 profileLength = 0;
-  if (png_get_iCCP(reader.Png(), reader.Info(), &profileName, &compression, &profile,
-                   &profileLength) != 0 &&
-      profile)
-    context.Info.IccProfile.assign(profile, profile + profileLength);
-  if (!SetUpRows(reader.Png(), reader.Info())) throw DecodeError(context, source.Message);
-
   TBitmap32 picture(static_cast<int>(width), static_cast<int>(height));
   std::vector<png_bytep> rows(height);
   for (png_uint_32 y = 0; y < height; ++y)
     rows[y] = reinterpret_cast<png_bytep>(picture.ScanLine(static_cast<int>(y)));
   if (!ReadPixels(reader.Png(), rows.data())) throw DecodeError(context, source.Message);
   return picture;
+}
+
+struct TPngRows::TState {
+  TDecodeContext Context;
+  TPngSource Source;
+  TPngReader Reader;
+  std::vector<TColor32> Row;
+  int Width = 0, Height = 0, Next = 0;
+  bool Interlaced = false;
+
+  TState(const TPictureBytes& data, const std::string& name, std::int64_t maxPixels)
+      : Context(name, maxPixels), Source{data.data(), data.size(), 0, {}, {}}, Reader(Source) {}
+};
+
+TPngRows::TPngRows(const TPictureBytes& data, const std::string& name, std::int64_t maxPixels)
+    : F(std::make_unique<TState>(data, name, maxPixels)) {
+  ReadPngHeader(F->Reader, F->Source, F->Context, false);
+  F->Width = static_cast<int>(png_get_image_width(F->Reader.Png(), F->Reader.Info()));
+  F->Height = static_cast<int>(png_get_image_height(F->Reader.Png(), F->Reader.Info()));
+  F->Interlaced = png_get_interlace_type(F->Reader.Png(), F->Reader.Info()) != PNG_INTERLACE_NONE;
+}
+
+TPngRows::~TPngRows() = default;
+
+int TPngRows::Width() const { return F->Width; }
+int TPngRows::Height() const { return F->Height; }
+bool TPngRows::Interlaced() const { return F->Interlaced; }
+const std::vector<std::uint8_t>& TPngRows::IccProfile() const { return F->Context.Info.IccProfile; }
+
+const TColor32* TPngRows::NextRow() {
+  if (F->Interlaced || F->Next >= F->Height)
+    throw DecodeError(F->Context, "no further row to decode one at a time");
+  if (F->Next == 0) {
+    SetUpPngRows(F->Reader, F->Source, F->Context);
+    F->Row.resize(static_cast<std::size_t>(F->Width));
+  }
+  ++F->Next;
+  ReadPngRow(F->Reader, F->Source, F->Context, reinterpret_cast<png_bytep>(F->Row.data()),
+             F->Next == F->Height);
+  return F->Row.data();
 }
 
 }  // namespace quillfen::formats

@@ -3,9 +3,9 @@
 // goes through it; other depths, sample formats and colour kinds are read sample by sample
 // (tiff_samples.cpp). libtiff hands alpha over premultiplied; it is divided out again, so the
 // picture carries straight alpha like every other decoder's. libtiff's messages never reach
-// stderr: they are collected per file and become our error. JPEG-compressed data that ends
-// early or is damaged makes libjpeg warn and fill in grey; that warning fails the decode, as
-// it does for a JPEG file.
+// stderr: they are collected per file and become our error. JPEG-compressed data (new or old
+// style) that ends early or is damaged makes libjpeg warn and fill in grey; that warning
+// fails the decode, as it does for a JPEG file.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -83,9 +83,16 @@ bool JpegLostData(const char* text) {
   return false;
 }
 
+// libtiff passes libjpeg's messages on under the name of its codec: "JPEGLib" for JPEG data
+// (compression 7), "LibJpeg" for old-style JPEG data (compression 6).
+bool FromLibjpeg(const char* module) {
+  return module != nullptr &&
+         (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0);
+}
+
 int TiffWarningHandler(TIFF*, void* userData, const char* module, const char* format,
                        va_list args) {
-  if (module == nullptr || std::strcmp(module, "JPEGLib") != 0) return 1;
+  if (!FromLibjpeg(module)) return 1;
   char text[200];
   std::vsnprintf(text, sizeof text, format, args);
   if (!JpegLostData(text)) return 1;

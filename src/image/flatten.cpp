@@ -10,8 +10,11 @@ std::uint8_t Mix(unsigned source, unsigned background, unsigned alpha) {
 }  // namespace
 
 void FlattenOnto(TBitmap32& picture, TColor32 background) {
-  TColor32* pixels = picture.Bits();
-  for (std::size_t i = 0; i < picture.PixelCount(); ++i) {
+  FlattenRowOnto(picture.Bits(), picture.PixelCount(), background);
+}
+
+void FlattenRowOnto(TColor32* pixels, std::size_t count, TColor32 background) {
+  for (std::size_t i = 0; i < count; ++i) {
     const TColor32 c = pixels[i];
     const unsigned a = AlphaOf(c);
     if (a == 255) continue;

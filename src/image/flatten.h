@@ -10,6 +10,9 @@ namespace quillfen {
 /// nearest; every pixel ends opaque. Opaque pixels keep their exact values.
 void FlattenOnto(TBitmap32& picture, TColor32 background);
 
+/// FlattenOnto for `count` pixels of one row.
+void FlattenRowOnto(TColor32* pixels, std::size_t count, TColor32 background);
+
 /// True when some pixel of `picture` is not fully opaque.
 bool HasTransparency(const TBitmap32& picture);
 

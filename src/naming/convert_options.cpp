@@ -7,7 +7,9 @@
 namespace quillfen {
 
 TConvertOptions::TConvertOptions(TConvertSettings settings)
-    : FSettings(std::move(settings)), FCounter(FSettings.StartCounting) {}
+    : FSettings(std::move(settings)), FCounter(ClampedCounter(FSettings.StartCounting)) {
+  FSettings.StartCounting = FCounter;
+}
 
 std::string TConvertOptions::AssignTargetFileName(const std::string& sourcePath) {
   std::string target = BuildTargetFileName(FSettings, sourcePath, FCounter);

@@ -16,7 +16,7 @@ namespace quillfen {
 /// and may hand the names to its workers afterwards.
 class TConvertOptions {
  public:
-  /// The counter starts at `settings.StartCounting`.
+  /// The counter starts at `settings.StartCounting`, taken within 0 .. kMaxCounter.
   explicit TConvertOptions(TConvertSettings settings);
 
   /// The options, with `StartCounting` following the counter after every name.

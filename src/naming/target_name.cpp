@@ -1,6 +1,8 @@
 #include "naming/target_name.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "base/ascii_text.h"
 #include "naming/string_op.h"
@@ -44,12 +46,21 @@ std::string CounterRuleName(const std::string& pattern, int counter) {
   const std::size_t first = pattern.find(kDigitPlace);
   const int position = first == std::string::npos ? 0 : static_cast<int>(first) + 1;
   const std::string base = TStringOp::ReplaceAll(pattern, std::string(1, kDigitPlace), "");
+  if (width == 0) return base;
+  const std::string number = std::to_string(std::max(counter, 0));
   const std::string digits =
-      TStringOp::RightPart(TStringOp::Repeat("0", width) + std::to_string(counter), width);
+      number.size() >= static_cast<std::size_t>(width)
+          ? number
+          : TStringOp::Repeat("0", width - static_cast<int>(number.size())) + number;
   return TStringOp::InsertAt(digits, base, position);
 }
 
-int NextCounter(int counter) { return static_cast<int>(static_cast<std::uint32_t>(counter) + 1u); }
+int NextCounter(int counter) {
+  if (counter < 0) return 0;
+  return counter < std::numeric_limits<int>::max() ? counter + 1 : counter;
+}
+
+int ClampedCounter(int counter) { return std::clamp(counter, 0, kMaxCounter); }
 
 std::string BuildTargetFileName(const TConvertSettings& settings, const std::string& sourcePath,
                                 int counter) {

@@ -9,15 +9,22 @@
 
 namespace quillfen {
 
-/// The counter rule: every '#' of `pattern` is removed, and one number as wide as all '#'
-/// together (zero-padded, or only its last digits when it has more) stands where the first
-/// '#' was. A pattern without '#' is the name itself. Negative numbers keep their sign among
-/// the digits ("00-5"). Pure; never fails.
+/// The highest counter a run starts from; a stored value outside 0 .. kMaxCounter is taken
+/// as the nearest end of that range.
+constexpr int kMaxCounter = 999'999'999;
+
+/// The counter rule: every '#' of `pattern` is removed, and one number at least as wide as all
+/// '#' together (zero-padded; all its digits when it has more, so that a number past the
+/// digits grows the name instead of reusing an earlier one) stands where the first '#' was.
+/// A pattern without '#' is the name itself. A negative number counts as 0. Pure; never fails.
 std::string CounterRuleName(const std::string& pattern, int counter);
 
-/// The counter value after `counter`: one more, wrapping from the largest 32-bit value to
-/// the smallest as a 32-bit counter does.
+/// The counter value after `counter`: one more (0 after a negative one), staying at the
+/// largest int rather than wrapping.
 int NextCounter(int counter);
+
+/// `counter` within 0 .. kMaxCounter.
+int ClampedCounter(int counter);
 
 /// The target path for `sourcePath`, using `counter` when the counter rule is on:
 /// 1. folder: the source's folder (up to its last "/") with `DirSource`; `DestDir` as given

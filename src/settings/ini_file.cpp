@@ -14,6 +14,7 @@
 #include "base/ascii_text.h"
 #include "base/error.h"
 #include "base/file_io.h"
+#include "settings/messages.h"
 
 namespace quillfen {
 namespace {
@@ -56,12 +57,20 @@ std::optional<KeyValue> ParseKeyValue(const std::string& line) {
 }
 
 // The one place where a settings file reaches the disk: the whole text, written beside the
-// file, synced and renamed over it, keeping the old file's permissions. The folder is made
-// when it does not exist yet (the first save of a fresh install). Returns 0 or an errno value.
-int ReplaceSettingsFile(const std::string& path, const std::string& content) {
+// file, synced and renamed over it, keeping the old file's permissions. A settings file that
+// is a link (kept elsewhere, in a dotfiles folder) is written where the link leads, so the
+// link stays. The folder is made when it does not exist yet (the first save of a fresh
+// install). Returns 0 or an errno value.
+int ReplaceSettingsFile(const std::string& name, const std::string& content) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::path(path).parent_path();
   std::error_code ec;
+  std::string path = name;
+  if (fs::is_symlink(name, ec)) {
+    const fs::path target = fs::weakly_canonical(name, ec);
+    if (ec) return ec.value();
+    path = target.string();
+  }
+  const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   return WriteFileReplacing(path, reinterpret_cast<const std::uint8_t*>(content.data()),
                             content.size(), true, TReplaceOptions{.Sync = true, .KeepMode = true});
@@ -137,6 +146,12 @@ std::optional<int> ParseInteger(const std::string& raw) {
 
 TIniFile::TIniFile(std::string path, TNumberFormat format)
     : FPath(std::move(path)), FFormat(std::move(format)) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(FPath, ec);
+  if (!ec && size > kMaxSettingsFileBytes)
+    throw Error(
+        ReplaceAll(ReplaceAll(TMessageTable::English(TMessage::CliFileTooLarge), "%1%", FPath),
+                   "%2%", std::to_string(kMaxSettingsFileBytes >> 20) + " MB"));
   std::ifstream in(FPath, std::ios::binary);
   if (!in) return;
   std::string line;
@@ -259,13 +274,11 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
       section.find(']') != section.npos || Trim(key).empty())
     throw Error("Cannot write the settings file " + FPath + ": invalid entry [" + section + "] " +
                 key);
-  Change([&] {
-    SetString(section, key, value);
-    return true;
-  });
+  // A value written again as it stands changes nothing, and the file is not rewritten.
+  Change([&] { return SetString(section, key, value); });
 }
 
-void TIniFile::SetString(const std::string& section, const std::string& key,
+bool TIniFile::SetString(const std::string& section, const std::string& key,
                          const std::string& value) {
   const std::string text = key + "=" + value;
   std::optional<std::size_t> lastInSection;
@@ -282,8 +295,11 @@ void TIniFile::SetString(const std::string& section, const std::string& key,
       continue;
     }
     if (auto kv = ParseKeyValue(line.text); kv && EqualNoCase(kv->key, key)) {
+      // The same value, unquoted as it would be written: nothing to change.
+      if (kv->value == value && kv->value == Trim(line.text.substr(line.text.find('=') + 1)))
+        return false;
       line.text = text;
-      return;
+      return true;
     }
     if (!Trim(line.text).empty()) lastInSection = i;
   }
@@ -295,6 +311,7 @@ void TIniFile::SetString(const std::string& section, const std::string& key,
     FLines.push_back(Line{"[" + section + "]", section});
     FLines.push_back(Line{text, section});
   }
+  return true;
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

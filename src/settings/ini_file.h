@@ -4,6 +4,7 @@
 // writes, replaces the file once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,12 @@ struct TNumberFormat {
 /// the thousands separator between groups of three digits ("1,234.50").
 std::string FormatDecimal(double value, int decimals, const TNumberFormat& format, bool thousands);
 
-/// One INI file. The file is read once, when the object is made; reads are served from the
+/// The largest settings file read: far above any real one (a few KB), and a bound on what a
+/// damaged or hostile file costs.
+constexpr std::uint64_t kMaxSettingsFileBytes = 4u << 20;
+
+/// One INI file. The file is read once, when the object is made (a file above
+/// kMaxSettingsFileBytes is refused with an Error and left untouched); reads are served from the
 /// document in memory, which holds this object's own writes. A write outside a TIniBatch
 /// replaces the file at once; inside one, the writes are kept until the batch commits and
 /// then replace the file together. Each replace is atomic (a temporary file beside it,
@@ -71,7 +77,8 @@ class TIniFile {
     std::string section;  // the section it lies in (empty before the first)
   };
   std::optional<std::string> Find(const std::string& section, const std::string& key) const;
-  void SetString(const std::string& section, const std::string& key, const std::string& value);
+  /// Whether the document changed (a key set to the value it has changes nothing).
+  bool SetString(const std::string& section, const std::string& key, const std::string& value);
   // Runs `edit` on the document and writes the file, or leaves that to the open batch.
   template <class TEdit>
   void Change(TEdit&& edit);

@@ -68,6 +68,12 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "Render and name every file and print the results, but write nothing (no outputs, no stored "
     "counter)",
     "Write a record of every file to FILE (.csv or .jsonl)",
+    "%1% x %2% pixels: a JPEG file holds at most 65500 pixels on a side; resize the picture to "
+    "convert it",
+    "%1% is a source of this run; not replaced",
+    "%1% was written after this run began; not replaced",
+    "%1% is larger than the %2% a settings or language file may be; it is left as it is and not "
+    "read",
 };
 
 // The names of the command line's keys, from CliSummary on.
@@ -85,6 +91,7 @@ const std::array<const char*, kMessageCount - 8> kCliNames = {
     "CliSizeOrQuality",     "CliBadColour",      "CliHelpHelp",         "CliHelpVersion",
     "CliOverLimit",         "CliListOverLimit",  "CliDryRun",           "CliHelpColours",
     "CliHelpDropThumbnail", "CliHelpMinQuality", "CliHelpDryRun",       "CliHelpReport",
+    "CliJpegSideLimit",     "CliSourceOfRun",    "CliWrittenDuringRun", "CliFileTooLarge",
 };
 
 }  // namespace

@@ -69,9 +69,13 @@ enum class TMessage {
   CliHelpMinQuality,       ///< --min-quality
   CliHelpDryRun,           ///< --dry-run
   CliHelpReport,           ///< --report
+  CliJpegSideLimit,        ///< a picture too large on a side for a JPEG file
+  CliSourceOfRun,          ///< an output that would replace a source of the same run
+  CliWrittenDuringRun,     ///< an output name a file written since the run began holds
+  CliFileTooLarge,         ///< a settings or language file above its size cap
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpReport);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliFileTooLarge);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.

@@ -65,6 +65,60 @@ void WriteComponentJpeg(const std::string& path, int width, int height, int comp
   std::fclose(file);
 }
 
+TJpegBytes EncodeCodedJpeg(const TBitmap32& picture, bool progressive, bool arithmetic) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(picture.Width());
+  info.image_height = static_cast<JDIMENSION>(picture.Height());
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  info.arith_code = arithmetic ? TRUE : FALSE;
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.Width()) * 3);
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < picture.Width(); ++x) {
+      const TColor32 c = picture.Pixel(x, y);
+      row[x * 3u] = RedOf(c);
+      row[x * 3u + 1] = GreenOf(c);
+      row[x * 3u + 2] = BlueOf(c);
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  TJpegBytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+TJpegBytes ScanRepeatingJpeg(int width, int height, int scans) {
+  const TJpegBytes file =
+      EncodeCodedJpeg(TBitmap32(width, height, Color32(128, 128, 128)), true, false);
+  // Where each scan header (FF DA) starts; entropy-coded data never holds FF DA.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i + 1 < file.size(); ++i)
+    if (file[i] == 0xFF && file[i + 1] == 0xDA) starts.push_back(i);
+  if (starts.size() < 3) throw std::runtime_error("expected a progressive scan script");
+  // The second scan with whatever tables precede the third: a piece that reads as one scan.
+  const TJpegBytes scan(file.begin() + static_cast<std::ptrdiff_t>(starts[1]),
+                        file.begin() + static_cast<std::ptrdiff_t>(starts[2]));
+  TJpegBytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(starts[2]));
+  for (int i = 2; i < scans; ++i) out.insert(out.end(), scan.begin(), scan.end());
+  out.push_back(0xFF);
+  out.push_back(0xD9);
+  return out;
+}
+
 TBitmap32 DecodeWithDjpeg(const std::string& file) {
   const CommandResult result = RunCommand("(djpeg -pnm " + ShellQuote(file) + " 2>/dev/null)");
   std::istringstream in(result.Output);

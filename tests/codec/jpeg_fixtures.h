@@ -27,6 +27,14 @@ enum class TRawSpace {
 void WriteComponentJpeg(const std::string& path, int width, int height, int components,
                         TRawSpace space, const std::vector<std::uint8_t>& bytes);
 
+/// `picture` as a progressive and/or arithmetic-coded JPEG in memory (quality 90, libjpeg's
+/// default scan script).
+TJpegBytes EncodeCodedJpeg(const TBitmap32& picture, bool progressive, bool arithmetic);
+
+/// A progressive JPEG of `width` x `height` whose second scan (its first AC scan, a few
+/// bytes for a flat picture) is repeated until the file holds `scans` scans.
+TJpegBytes ScanRepeatingJpeg(int width, int height, int scans);
+
 /// Decodes a JPEG file with djpeg (PNM output) into an opaque 32-bit image. Only for files
 /// whose picture is whole: djpeg pads a damaged one and merely warns.
 TBitmap32 DecodeWithDjpeg(const std::string& file);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "effects/text_bidi.h"
 #include "effects/text_layer.h"
@@ -168,6 +169,45 @@ TEST(TextEmoji, DrawnInColourWithAMonochromeShadow) {
     layer.Redraw();
     EXPECT_EQ(ColourfulPixels(layer.Bitmap), 0);
     EXPECT_GT(test::MaxAlpha(layer.Bitmap), 200);
+  }
+}
+
+// Colour emoji are decoded from their strike once for the process: the pictures of a run, and
+// its workers at the same time, draw the same glyphs from the one cache, and draw them as the
+// first decode did.
+TEST(TextEmoji, ColourGlyphsAreDecodedOnceForAllPicturesAndWorkers) {
+  auto first = test::PinnedRenderer();
+  if (!HasColorEmojiFont(*first)) GTEST_SKIP() << "fonts-noto-color-emoji is not installed";
+  const auto draw = [](const std::shared_ptr<TTextRenderer>& r, const std::string& text) {
+    TImageView view;
+    view.Bitmap.SetSize(240, 80);
+    auto& layer = view.Layers.Add<TDFLayerText>(r);
+    layer.Location = {0, 0, 240, 80};
+    layer.Text = text;
+    layer.Font.Color = 0xFFFFFFFF;
+    layer.NeedsRedraw = true;
+    layer.Redraw();
+    return layer.Bitmap;
+  };
+  // Emoji no other test draws at this size, so that their first decode happens here.
+  const std::string text =
+      "\xF0\x9F\xA6\x94\xF0\x9F\xA6\x94\xF0\x9F\xA6\x94\xF0\x9F\xA7\x80";  // 3 hedgehogs, cheese
+  const std::uint64_t before = DecodedColourGlyphs();
+  const TBitmap32 once = draw(first, text);
+  const std::uint64_t decoded = DecodedColourGlyphs() - before;
+  EXPECT_GE(decoded, 1u);
+  EXPECT_LE(decoded, 2u);  // two distinct glyphs, whatever their count and the passes over them
+  EXPECT_GT(ColourfulPixels(once), 100);
+  // Another picture, and two workers with renderers of their own at the same time.
+  TBitmap32 again = draw(first, text), left, right;
+  {
+    std::jthread a([&] { left = draw(test::PinnedRenderer(), text); });
+    std::jthread b([&] { right = draw(test::PinnedRenderer(), text); });
+  }
+  EXPECT_EQ(DecodedColourGlyphs() - before, decoded);
+  for (const TBitmap32* other : {&again, &left, &right}) {
+    ASSERT_EQ(other->Width(), once.Width());
+    EXPECT_TRUE(std::equal(once.Bits(), once.Bits() + once.PixelCount(), other->Bits()));
   }
 }
 

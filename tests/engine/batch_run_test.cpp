@@ -143,7 +143,9 @@ TEST_F(BatchRun, TargetFolderThatCannotBeCreatedStopsTheDesktopRunWithItsError) 
   EXPECT_EQ(test::ReadFile(dir.File("blocker")), "a file where the folder should be");
 }
 
-TEST_F(BatchRun, SameNameTwiceInOneRunAsksAndKeepsTheLaterFile) {
+// A run never replaces its own output, also when the question is answered yes: the later
+// file of the same name is skipped, with the reason.
+TEST_F(BatchRun, SameNameTwiceInOneRunKeepsTheFirstFile) {
   MakeSources(1);
   TBitmap32 other(17, 9, 0xFF00FF00);
   SaveJpegFile(other, dir.File("a.jpeg"), 90);
@@ -155,10 +157,14 @@ TEST_F(BatchRun, SameNameTwiceInOneRunAsksAndKeepsTheLaterFile) {
   const TRunReport report = RunConversion(list, options, recipe, messages, observer, batch);
   // The first file is written before the second is named, so the second meets it.
   EXPECT_EQ(observer.Questions, (std::vector<std::string>{dir.File("out/comp_a.jpg")}));
-  EXPECT_EQ(report.Written, 2);
+  EXPECT_EQ(report.Written, 1);
+  ASSERT_EQ(report.Skipped, 1);
+  EXPECT_NE(report.Files[1].Message.find("was written after this run began; not replaced"),
+            std::string::npos)
+      << report.Files[1].Message;
   TBitmap32 written;
   LoadJpegFile(written, dir.File("out/comp_a.jpg"));
-  EXPECT_EQ(written.Width(), 17);
+  EXPECT_EQ(written.Width(), 40);
 }
 
 // The counter numbers files after their render, in list order: a run that ends early and a

@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, NameTaken,
     testing::Values(
         TakenCase{"PrefixDeclined", false, false, "comp_b.jpg", "", true},
-        TakenCase{"PrefixAccepted", false, true, "comp_b.jpg", "comp_b.jpg", false},
+        // A yes does not replace it either: a file written since the run began is another
+        // run's new output.
+        TakenCase{"PrefixAccepted", false, true, "comp_b.jpg", "", true},
         // A counter name moves on to the next free number; the third file takes the one after.
         TakenCase{"Counter", true, false, "web_01.jpg", "web_02.jpg", true}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -2,6 +2,9 @@
 // into the canvas: the same canvas, profile and file as a source decoded whole, or the whole
 // decode where streaming does not apply.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/error.h"
 #include "codec/exif_orientation.h"
@@ -9,6 +12,7 @@
 #include "engine/source_loader.h"
 #include "engine/streamed_canvas.h"
 #include "image/row_bands.h"
+#include "support/hostile_pictures.h"
 #include "support/test_front_end.h"
 #include "support/test_support.h"
 
@@ -185,6 +189,71 @@ TEST(StreamedSource, DamagedOrOversizedFilesFailAsTheWholeDecodeDoes) {
               Load(test::TestData("orientation/Landscape_3.jpg"), small, TSourceUse::RenderedOnce);
             }),
             limit);
+}
+
+// A PNG without interlacing streams too: every colour type and depth, transparency laid over
+// the background row by row, reducing and enlarging, with a frame's margins: the canvas and
+// the file of the whole decode. An interlaced PNG is decoded whole.
+TEST(StreamedSource, PngRowsStreamIntoTheCanvasOfTheWholePicture) {
+  const TFrameGeometry noFrame;
+  const TFrameGeometry margins{true, [](int, int) { return TMargins{5, 9, 3, 7}; }};
+  for (const char* name : {"basn0g01.png", "basn0g16.png", "basn2c16.png", "basn3p04.png",
+                           "basn4a08.png", "basn6a16.png", "tbrn2c08.png"}) {
+    const std::string file = test::TestData(std::string("png/") + name);
+    TRenderSettings recipe = Resized(21, 45);
+    recipe.Background = Color32(30, 160, 90);
+    const TSourcePicture kept = Load(file, recipe, TSourceUse::Kept);
+    const TSourcePicture streamed = Load(file, recipe, TSourceUse::RenderedOnce);
+    ASSERT_TRUE(streamed.Streamed) << file;
+    EXPECT_TRUE(streamed.Picture.Empty()) << file;
+    EXPECT_TRUE(streamed.Size() == kept.Size()) << file;
+    TRenderSettings framed = Resized(97, 101);
+    framed.Background = recipe.Background;
+    framed.Frame = true;
+    for (const auto& [r, frame] : {std::pair{recipe, noFrame}, {framed, margins}}) {
+      const TBitmap32 expected = BuildCanvas(kept.Picture, r, frame);
+      EXPECT_TRUE(BuildStreamedCanvas(*streamed.Streamed, file, r, frame).SamePixels(expected))
+          << file << " into " << r.ResizeWidth << "x" << r.ResizeHeight;
+    }
+    EXPECT_EQ(Rendered(streamed, recipe), Rendered(kept, recipe)) << file;
+    EXPECT_EQ(Rendered(streamed, recipe, true), Rendered(kept, recipe, true)) << file;
+  }
+  const TSourcePicture interlaced =
+      Load(test::TestData("png/basi6a08.png"), Resized(21, 45), TSourceUse::RenderedOnce);
+  EXPECT_FALSE(interlaced.Streamed);
+  EXPECT_FALSE(interlaced.Picture.Empty());
+}
+
+// A PNG whose data ends early fails when its rows are streamed as the whole decode does.
+TEST(StreamedSource, APngCutShortFailsWhenItsRowsStream) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("half.png"), test::HugePng(800, 600, 300));
+  const TRenderSettings recipe = Resized(100, 100);
+  const std::string whole = Failure([&] { Load(dir.File("half.png"), recipe, TSourceUse::Kept); });
+  ASSERT_NE(whole, "no error");
+  const TSourcePicture once = Load(dir.File("half.png"), recipe, TSourceUse::RenderedOnce);
+  ASSERT_TRUE(once.Streamed);
+  EXPECT_EQ(Failure([&] { Rendered(once, recipe); }), whole);
+}
+
+// A tiny file that honestly describes a 14000 x 14000 picture, fitted into 1600 x 1600 by a
+// batch, never holds the picture whole: its peak memory stays far below the 784 MB of the
+// picture (measured in a child process, whose peak is its own).
+TEST(StreamedSource, AHugePngFittedIntoABoxNeverHoldsItsPictureWhole) {
+  test::TempDir dir;
+  const std::string path = dir.File("huge.png");
+  test::WriteFile(path, test::HugePng(14000, 14000));
+  const pid_t child = fork();
+  if (child == 0) {
+    const TRenderSettings recipe = Resized(1600, 1600);
+    const TSourcePicture once = Load(path, recipe, TSourceUse::RenderedOnce);
+    _exit(once.Streamed && Rendered(once, recipe).size() > 0 ? 0 : 2);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_LT(usage.ru_maxrss / 1024, 200);
 }
 
 }  // namespace

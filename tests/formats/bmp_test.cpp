@@ -116,8 +116,9 @@ TEST(BmpDecoder, PixelOffsetZeroOrInsideTheHeadersMeansThePixelsFollowThePalette
   }
 }
 
-// A 4 x 2 RLE8 bitmap with a black and a white palette entry and the given RLE data.
-std::string Rle8Bitmap(const std::string& data) {
+// An RLE8 bitmap of `width` x `height` with a black and a white palette entry and the given
+// RLE data.
+std::string Rle8Bitmap(const std::string& data, std::uint32_t width = 4, std::uint32_t height = 2) {
   std::string b = "BM";
   const auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
@@ -126,27 +127,49 @@ std::string Rle8Bitmap(const std::string& data) {
   u32(static_cast<std::uint32_t>(14 + 40 + 8 + data.size()));
   u32(0);
   u32(14 + 40 + 8);
-  u32(40), u32(4), u32(2), u16(1), u16(8), u32(1), u32(0), u32(0), u32(0), u32(2), u32(0);
+  u32(40), u32(width), u32(height), u16(1), u16(8), u32(1), u32(0), u32(0), u32(0), u32(2), u32(0);
   b += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
   return b + data;
 }
 
-TEST(BmpDecoder, ClipsRleRunsThatGoPastTheRowOrThePicture) {
-  const TColor32 white = Color32(255, 255, 255), black = Color32(0, 0, 0);
-  // Bottom row: a run of 6 white pixels (2 past the end); end of line; top row: a literal
-  // group of 5 (1 past the end); end of line; a run above the picture; end of bitmap.
-  const TBitmap32 p = DecodeBmpBytes(
-      Rle8Bitmap(std::string("\x06\x01\0\0\0\x05\0\x01\0\x01\x01\0\0\0\x03\x01\0\x01", 18)));
-  ASSERT_EQ(p.Width(), 4);
-  for (int x = 0; x < 4; ++x) EXPECT_EQ(p.Pixel(x, 1), white) << x;
-  EXPECT_EQ(p.Pixel(0, 0), black);
-  EXPECT_EQ(p.Pixel(1, 0), white);
-  EXPECT_EQ(p.Pixel(3, 0), white);
-  // A jump that leaves the picture ends what can be seen, not the decode.
-  const TBitmap32 jumped =
-      DecodeBmpBytes(Rle8Bitmap(std::string("\x02\x01\0\x02\x09\x09\x02\x01\0\x01", 10)));
-  EXPECT_EQ(jumped.Pixel(1, 1), white);
-  EXPECT_EQ(jumped.Pixel(3, 1), 0u);
+// RLE data that never ends a line, or whose jumps go past a row's end or above the picture:
+// the pixels run on into the next rows as ImageMagick reads them. Pixels the data never
+// reaches stay transparent here (ImageMagick paints them with colour 0), so only the pixels
+// the data sets are compared, and the cases without jumps set every pixel.
+TEST(BmpDecoder, RleRowsRunOnAsImageMagickReadsThem) {
+  struct TRunCase {
+    const char* Name;
+    std::string Data;
+    bool Whole;  // the data sets every pixel
+  };
+  using namespace std::string_literals;
+  const std::vector<TRunCase> cases = {
+      {"runs without end of line", "\x05\x01\x03\x00\x04\x01\0\x01"s, true},
+      {"literal groups without end of line",
+       "\0\x06\x01\0\x01\0\x01\x01\0\x06\0\0\x01\x01\0\x01\0\x01"s, true},
+      {"a jump past the row's end", "\x02\x01\0\x02\x03\0\x03\x01\0\0\x04\0\0\0\x04\x01\0\x01"s,
+       false},
+      {"a jump above the picture", "\x04\x01\0\x02\0\x05\x04\x00\0\x01"s, false},
+  };
+  test::TempDir dir;
+  for (const TRunCase& c : cases) {
+    const std::string bytes = Rle8Bitmap(c.Data, 4, 3);
+    const TBitmap32 ours = DecodeBmpBytes(bytes);
+    test::WriteFile(dir.File("run.bmp"), bytes);
+    const TBitmap32 oracle = test::DecodeWithImageMagick(dir.File("run.bmp"));
+    ASSERT_EQ(oracle.Width(), 4) << c.Name;
+    int set = 0;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        if (AlphaOf(ours.Pixel(x, y)) == 0) continue;
+        ++set;
+        EXPECT_EQ(ours.Pixel(x, y), oracle.Pixel(x, y)) << c.Name << " at " << x << "," << y;
+      }
+    if (c.Whole) {
+      EXPECT_EQ(set, 12) << c.Name;
+    }
+    EXPECT_GE(set, 4) << c.Name;
+  }
 }
 
 }  // namespace

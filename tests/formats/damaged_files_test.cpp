@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "codec/jpeg_codec.h"
 #include "formats/picture_loader.h"
+#include "support/hostile_pictures.h"
 #include "support/test_support.h"
 
 namespace quillfen {
@@ -90,6 +93,55 @@ INSTANTIATE_TEST_SUITE_P(SharedTestData, DamagedFileTest, testing::ValuesIn(Dama
                          [](const testing::TestParamInfo<std::string>& info) {
                            return test::ParamName(info.param);
                          });
+
+// Old-style JPEG data inside a TIFF (compression 6): a whole stream decodes to its picture;
+// damaged or cut entropy-coded data is an error, as in a JPEG file, not a grey patch.
+TEST(DamagedJpegInTiff, OldStyleJpegDataThatIsDamagedOrCutIsAnError) {
+  TBitmap32 photo(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      photo.SetPixel(
+          x, y, Color32(static_cast<std::uint8_t>(x * 4), 90, static_cast<std::uint8_t>(y * 5)));
+  const TJpegBytes jpeg = EncodeJpeg(photo, 90, TJpegCodec::Library);
+  const std::string whole(jpeg.begin(), jpeg.end());
+  // The entropy-coded data starts after the scan header.
+  const std::size_t sos = whole.find("\xFF\xDA");
+  ASSERT_NE(sos, std::string::npos);
+  const std::size_t data = sos + 2 + (static_cast<unsigned char>(whole[sos + 2]) << 8) +
+                           static_cast<unsigned char>(whole[sos + 3]);
+  std::string damaged = whole;
+  for (std::size_t i = data + (whole.size() - data) / 2; i < data + (whole.size() - data) / 2 + 40;
+       ++i)
+    damaged[i] = (i % 2 == 0) ? '\xFF' : '\xD4';  // stray markers in the data
+  const std::string cut = whole.substr(0, data + (whole.size() - data) / 2);
+
+  test::TempDir dir;
+  TBitmap32 picture;
+  test::WriteFile(dir.File("whole.tif"), test::OldJpegTiff(whole, 64, 48));
+  LoadPicture(dir.File("whole.tif"), picture);
+  ASSERT_EQ(picture.Width(), 64);
+  TBitmap32 direct;
+  DecodeJpegBytes(direct, jpeg, "direct.jpg");
+  double difference = 0;  // mean over every channel of every pixel
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const TColor32 a = picture.Pixel(x, y), b = direct.Pixel(x, y);
+      difference += std::abs(RedOf(a) - RedOf(b)) + std::abs(GreenOf(a) - GreenOf(b)) +
+                    std::abs(BlueOf(a) - BlueOf(b));
+    }
+  EXPECT_LT(difference / (64 * 48 * 3), 4.0);
+  for (const auto& [name, bytes] : {std::pair{"damaged.tif", damaged}, {"cut.tif", cut}}) {
+    test::WriteFile(dir.File(name), test::OldJpegTiff(bytes, 64, 48));
+    TBitmap32 target(3, 3);
+    try {
+      LoadPicture(dir.File(name), target);
+      ADD_FAILURE() << name << " decoded";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(target.Width(), 3) << name;
+  }
+}
 
 }  // namespace
 }  // namespace quillfen

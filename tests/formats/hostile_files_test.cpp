@@ -2,6 +2,7 @@
 // things that are not files at all. Each is refused at once, before memory that grows with
 // the announced size is taken.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +34,9 @@ struct ChildResult {
   bool RefusedAsExpected = false;
 };
 ChildResult LoadInChild(const std::string& path, const std::string& message) {
+  // The child starts with the pages the parent holds: what earlier tests left in the heap
+  // is given back first, so that the peak is the load's own.
+  ::malloc_trim(0);
   const pid_t child = fork();
   if (child == 0) {
     try {
@@ -123,6 +127,52 @@ TEST(HostileFile, ACompressedStreamThatEndsBeforeThePictureIsAnError) {
       EXPECT_THROW(LoadPicture(dir.File(name), picture), Error) << name;
     else
       EXPECT_NO_THROW(LoadPicture(dir.File(name), picture)) << name;
+  }
+}
+
+// A large file of the wrong kind is refused by its first bytes: a sparse 2000 MB file costs
+// no more than a small one, and the error is the decoder's own.
+TEST(HostileFile, ALargeFileOfTheWrongKindIsRefusedByItsFirstBytes) {
+  test::TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"x.jpg", "Not a JPEG file"}, {"x.png", "PNG"}, {"x.tif", "TIFF"}, {"x.bmp", "BMP"},
+      {"x.psd", "Photoshop"},
+  };
+  for (const auto& [name, message] : cases) {
+    const std::string path = dir.File(name);
+    test::WriteFile(path, "GIF89a");
+    ASSERT_EQ(truncate(path.c_str(), off_t{2000} << 20), 0);
+    ::malloc_trim(0);
+    const pid_t child = fork();
+    if (child == 0) {
+      TBitmap32 picture;
+      try {
+        if (name.ends_with(".jpg"))
+          LoadJpegFile(picture, path);
+        else
+          LoadPicture(path, picture);
+      } catch (const Error& e) {
+        _exit(std::string(e.what()).find(message) != std::string::npos ? 0 : 3);
+      }
+      _exit(2);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << " " << status;
+    EXPECT_LT(usage.ru_maxrss / 1024, 100) << name;
+    // A small file of the wrong kind gives the same error.
+    test::WriteFile(path, "GIF89a");
+    TBitmap32 picture;
+    try {
+      if (name.ends_with(".jpg"))
+        LoadJpegFile(picture, path);
+      else
+        LoadPicture(path, picture);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -73,13 +73,14 @@ TEST(TargetName, CounterRule) {
   const TCounterCase cases[] = {
       {"Compressed_####", 7, "/Photos/Compressed_0007.jpg", 8},
       {"####", 1, "/Photos/0001.jpg", 2},
-      {"##", 123, "/Photos/23.jpg", 124},                // only the last two digits
+      {"##", 123, "/Photos/123.jpg", 124},  // a number past the digits grows
+      {"d_##", 99, "/Photos/d_99.jpg", 100},
       {"IMG-##-x-##", 5, "/Photos/IMG-0005-x-.jpg", 6},  // one number, width 4
       {"Holiday", 1, "/Photos/Holiday.jpg", 2},          // no '#': the counter moves all the same
       {"Trip.####", 1, "/Photos/Trip.jpg", 2},           // ".0001" is taken for an extension
       {"", 3, "/Photos/.jpg", 4},
-      {"n####", -5, "/Photos/n00-5.jpg", -4},
-      {"n####", INT_MAX, "/Photos/n3647.jpg", INT_MIN},  // wraps as a 32-bit counter
+      {"n####", -5, "/Photos/n0000.jpg", 1},  // a stored value below 0 starts at 0
+      {"n####", INT_MAX, "/Photos/n999999999.jpg", 1'000'000'000},  // above the range: its top
   };
   for (const TCounterCase& c : cases) {
     TConvertSettings s = Counter(c.Pattern);
@@ -95,8 +96,10 @@ TEST(TargetName, CounterRuleAlone) {
   EXPECT_EQ(CounterRuleName("A#B#C", 42), "A42BC");
   EXPECT_EQ(CounterRuleName("#x", 0), "0x");
   EXPECT_EQ(CounterRuleName("x", 99), "x");
-  EXPECT_EQ(CounterRuleName("#", INT_MIN), "8");
+  EXPECT_EQ(CounterRuleName("#", INT_MIN), "0");
+  EXPECT_EQ(CounterRuleName("d_##", 100), "d_100");  // never d_00 again
   EXPECT_EQ(NextCounter(-1), 0);
+  EXPECT_EQ(NextCounter(INT_MAX), INT_MAX);
 }
 
 TEST(TargetName, RulesThatAreBothOnOrBothOff) {

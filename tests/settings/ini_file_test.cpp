@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -145,6 +146,52 @@ TEST(IniFile, WriteToAMissingFolderPathFailsCleanly) {
   WriteFile(dir.File("file"), "x");
   TIniFile ini(dir.File("file") + "/sub/x.ini");  // a file stands where a folder must be
   EXPECT_THROW(ini.WriteInteger("Main", "A", 1), Error);
+}
+
+// A file far larger than any settings file is refused before it is read, and left as it is.
+TEST(IniFile, AnOversizedFileIsAClearErrorAndStaysUntouched) {
+  test::TempDir dir;
+  const std::string path = dir.File("Quillfen.ini");
+  test::WriteFile(path, "[Main]\nLanguage=english\n");
+  ASSERT_EQ(truncate(path.c_str(), off_t{300} << 20), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  try {
+    TIniFile ini(path);
+    ADD_FAILURE() << "read a 300 MB settings file";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("is larger than the 4 MB a settings or language file"),
+              std::string::npos)
+        << e.what();
+  }
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_blocks, before.st_blocks);  // still sparse: nothing written
+}
+
+// Writing the values a file already holds leaves the file alone; a new value replaces it.
+TEST(IniFile, WritingWhatTheFileHoldsDoesNotRewriteIt) {
+  test::TempDir dir;
+  const std::string path = dir.File("a.ini");
+  test::WriteFile(path, "[Main]\nLanguage=english\nQuoted=\"x\"\n");
+  const auto inode = [&] {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+  };
+  const auto first = inode();
+  TIniFile ini(path);
+  ini.WriteString("Main", "Language", "english");
+  ini.WriteString("main", "language", "english");
+  EXPECT_EQ(inode(), first);
+  ini.WriteString("Main", "Quoted", "x");  // the same value, written unquoted from now on
+  EXPECT_NE(inode(), first);
+  const auto second = inode();
+  ini.WriteInteger("Main", "Count", 3);
+  EXPECT_NE(inode(), second);
+  EXPECT_EQ(TIniFile(path).ReadInteger("Main", "Count", 0), 3);
 }
 
 }  // namespace

@@ -146,4 +146,37 @@ std::string TruncatedJpeg(std::uint16_t width, std::uint16_t height) {
   return jpeg + "\xFF\xD9";
 }
 
+std::string OldJpegTiff(const std::string& jpeg, std::uint16_t width, std::uint16_t height) {
+  struct TEntry {
+    std::uint16_t Tag, Type;
+    std::uint32_t Count, Value;
+  };
+  constexpr std::uint32_t kEntries = 13;
+  const std::uint32_t bitsOffset = 8 + 2 + kEntries * 12 + 4;
+  const std::uint32_t jpegOffset = bitsOffset + 6;
+  const auto length = static_cast<std::uint32_t>(jpeg.size());
+  const TEntry entries[kEntries] = {
+      {256, 3, 1, width},      {257, 3, 1, height},
+      {258, 3, 3, bitsOffset}, {259, 3, 1, 6},  // old-style JPEG
+      {262, 3, 1, 6},                           // YCbCr
+      {273, 4, 1, jpegOffset}, {277, 3, 1, 3},
+      {278, 3, 1, height},     {279, 4, 1, length},
+      {284, 3, 1, 1},          {513, 4, 1, jpegOffset},
+      {514, 4, 1, length},     {530, 3, 2, 2 | (2u << 16)},  // 2x2 chroma subsampling
+  };
+  std::string tiff = "II*";
+  tiff += '\0';
+  Put32LE(tiff, 8);
+  Put16LE(tiff, kEntries);
+  for (const TEntry& e : entries) {
+    Put16LE(tiff, e.Tag);
+    Put16LE(tiff, e.Type);
+    Put32LE(tiff, e.Count);
+    Put32LE(tiff, e.Value);  // a short's value sits in the first two bytes, little-endian
+  }
+  Put32LE(tiff, 0);
+  for (int i = 0; i < 3; ++i) Put16LE(tiff, 8);
+  return tiff + jpeg;
+}
+
 }  // namespace quillfen::test

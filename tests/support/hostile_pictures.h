@@ -21,4 +21,8 @@ std::string HugeRle8Bmp(std::int32_t width, std::int32_t height);
 /// to 2.7 KB: far too short for what it announces.
 std::string TruncatedJpeg(std::uint16_t width, std::uint16_t height);
 
+/// An old-style JPEG-in-TIFF (compression 6) of `width` x `height` whose strip is the whole
+/// JPEG file `jpeg` (three components, 2x2 chroma subsampling, as the library codec writes).
+std::string OldJpegTiff(const std::string& jpeg, std::uint16_t width, std::uint16_t height);
+
 }  // namespace quillfen::test
