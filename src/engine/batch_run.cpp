@@ -126,6 +126,8 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.LimitBytes = file.LimitBytes;
     outcome.OverLimit = file.OverLimit;
     outcome.ExifKept = file.ExifKept;
+    outcome.ThumbnailDropped = file.ThumbnailDropped;
+    outcome.MetadataReduced = file.MetadataReduced;
     {
       std::lock_guard guard(frontEnd.Lock);  // the namer may ask the observer
       named = namer.Name(source);
@@ -188,7 +190,14 @@ std::string TFileOutcome::ResultText() const {
   const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
   std::string text = SizeText;
   if (Scale < 1.0) text = size(UnshrunkWidth, UnshrunkHeight) + " -> " + size(Width, Height);
-  return text + ", " + NewSizeText + ", " + QualityText;
+  text += ", " + NewSizeText + ", " + QualityText;
+  if (!Dropped().empty()) text += ", " + Dropped() + " dropped";
+  return text;
+}
+
+std::string TFileOutcome::Dropped() const {
+  if (MetadataReduced) return "metadata";
+  return ThumbnailDropped ? "thumbnail" : "";
 }
 
 TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,

@@ -68,6 +68,8 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "Render and name every file and print the results, but write nothing (no outputs, no stored "
     "counter)",
     "Write a record of every file to FILE (.csv or .jsonl)",
+    "Metadata: all (as the source has it, default), essential (camera, lens, dates, exposure, "
+    "GPS, author; smallest) or none",
 };
 
 // The names of the command line's keys, from CliSummary on.
@@ -85,6 +87,7 @@ const std::array<const char*, kMessageCount - 8> kCliNames = {
     "CliSizeOrQuality",     "CliBadColour",      "CliHelpHelp",         "CliHelpVersion",
     "CliOverLimit",         "CliListOverLimit",  "CliDryRun",           "CliHelpColours",
     "CliHelpDropThumbnail", "CliHelpMinQuality", "CliHelpDryRun",       "CliHelpReport",
+    "CliHelpMetadata",
 };
 
 }  // namespace

@@ -69,9 +69,10 @@ enum class TMessage {
   CliHelpMinQuality,       ///< --min-quality
   CliHelpDryRun,           ///< --dry-run
   CliHelpReport,           ///< --report
+  CliHelpMetadata,         ///< --metadata
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpReport);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpMetadata);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.
