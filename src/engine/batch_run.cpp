@@ -184,6 +184,17 @@ void RemoveStaleTempsOfTargets(const std::vector<std::string>& sources,
   for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
 }
 
+// Picture buffers are unmapped when freed; what the codecs and the smaller buffers leave in
+// the heap the next file mostly takes again. It is handed back to the system only when more
+// than this lies free, so that a long run's memory stays flat while a run does not fault its
+// pages in afresh for every file. A batch of 12-megapixel photos fitted under a size limit
+// leaves 6 to 7 MB free with one job and up to 15 MB with two.
+constexpr std::size_t kLooseHeapBytes = 32u << 20;
+
+void TrimLooseHeap() {
+  if (::mallinfo2().fordblks > kLooseHeapBytes) ::malloc_trim(0);
+}
+
 }  // namespace
 
 std::string TFileOutcome::ResultText() const {
@@ -217,9 +228,7 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
       report.Failed += outcome.Kind == TKind::Failed;
       report.OverLimit += outcome.OverLimit;
       report.Files.push_back(outcome);
-      // Picture buffers are unmapped when freed; this returns what the codecs and the smaller
-      // buffers left in the heap, so a long run's memory stays flat.
-      ::malloc_trim(0);
+      TrimLooseHeap();
       if (frontEnd.Finished(i, outcome)) {
         report.Aborted = true;
         break;
