@@ -2,8 +2,11 @@
 # Batch benchmark: the shared photos copied COPIES times (default 4), each fitted into
 # 1600 x 1600 under 300 KB, by quillfen-cli convert with --jobs 1 and --jobs 2, side by side
 # with ImageMagick doing the same job one file at a time and with xargs -P 2. Prints the
-# wall-clock seconds of each and the ratios against ImageMagick one at a time.
-# Usage: bench/batch_bench.sh [BUILD_DIR] [COPIES]
+# wall-clock seconds of each, the time per file (what --jobs is judged by: with two jobs a
+# file should take about half the time of one job), and the ratios against ImageMagick one at
+# a time. With BASELINE set to another quillfen-cli, that one runs too, in the same run, and
+# the ratios of this build against it are printed.
+# Usage: [BASELINE=path/to/old/quillfen-cli] bench/batch_bench.sh [BUILD_DIR] [COPIES]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
@@ -22,9 +25,9 @@ count=$(ls "$work/in" | wc -l)
 
 seconds() { local s=$(date +%s.%N); "$@" > /dev/null 2>&1; echo "$(date +%s.%N) - $s" | bc; }
 
-ours() {
+ours() {  # ours JOBS [CLI]
   rm -rf "$work/out_$1"
-  QUILLFEN_HOME="$work/home" "$cli" convert "$work"/in/*.jpg --out-dir "$work/out_$1" \
+  QUILLFEN_HOME="$work/home" "${2:-$cli}" convert "$work"/in/*.jpg --out-dir "$work/out_$1" \
     --resize 1600x1600 --max-kb 300 --jobs "$1" --overwrite
 }
 magick_one() {
@@ -41,14 +44,28 @@ magick_xargs() {
 
 t1=$(seconds ours 1)
 t2=$(seconds ours 2)
+if [ -n "${BASELINE:-}" ]; then
+  b1=$(seconds ours 1 "$BASELINE")
+  b2=$(seconds ours 2 "$BASELINE")
+fi
 m1=$(seconds magick_one)
 m2=$(seconds magick_xargs)
-echo "files: $count (photos x $copies), 1600x1600, 300 KB"
-printf "%-34s %8.2f s  ratio %.2f\n" "ImageMagick, one at a time" "$m1" 1
-printf "%-34s %8.2f s  ratio %.2f\n" "ImageMagick, xargs -P 2" "$m2" "$(echo "$m2 / $m1" | bc -l)"
-printf "%-34s %8.2f s  ratio %.2f\n" "quillfen-cli convert --jobs 1" "$t1" "$(echo "$t1 / $m1" | bc -l)"
-printf "%-34s %8.2f s  ratio %.2f\n" "quillfen-cli convert --jobs 2" "$t2" "$(echo "$t2 / $m1" | bc -l)"
-printf "jobs 2 / jobs 1 = %.2f; jobs 2 / ImageMagick xargs -P 2 = %.2f\n" \
+line() {  # line NAME SECONDS
+  printf "%-34s %8.2f s  %6.0f ms/file  ratio %.2f\n" "$1" "$2" \
+    "$(echo "$2 * 1000 / $count" | bc -l)" "$(echo "$2 / $m1" | bc -l)"
+}
+echo "files: $count (photos x $copies), 1600x1600, 300 KB; ratios against ImageMagick one at a time"
+line "ImageMagick, one at a time" "$m1"
+line "ImageMagick, xargs -P 2" "$m2"
+line "quillfen-cli convert --jobs 1" "$t1"
+line "quillfen-cli convert --jobs 2" "$t2"
+printf "per file: jobs 2 / jobs 1 = %.2f; jobs 2 / ImageMagick xargs -P 2 = %.2f\n" \
   "$(echo "$t2 / $t1" | bc -l)" "$(echo "$t2 / $m2" | bc -l)"
+if [ -n "${BASELINE:-}" ]; then
+  line "baseline convert --jobs 1" "$b1"
+  line "baseline convert --jobs 2" "$b2"
+  printf "this build / baseline: jobs 1 = %.3f, jobs 2 = %.3f\n" \
+    "$(echo "$t1 / $b1" | bc -l)" "$(echo "$t2 / $b2" | bc -l)"
+fi
 over=$(find "$work/out_2" -name '*.jpg' -size +307200c | wc -l)
 echo "outputs above 300 KB: $over (only where quality 10 does not fit)"

@@ -51,6 +51,8 @@ void TRecipeOptions::AddTo(CLI::App& app, const TMessageTable& texts) {
   app.add_option("--colours", Colours, help(TMessage::CliHelpColours))
       ->check(CLI::IsMember({"sRGB", "keep", "drop"}, CLI::ignore_case));
   app.add_flag("--drop-thumbnail", DropThumbnail, help(TMessage::CliHelpDropThumbnail));
+  app.add_option("--metadata", Metadata, help(TMessage::CliHelpMetadata))
+      ->check(CLI::IsMember({"all", "essential", "none"}, CLI::ignore_case));
   app.add_option("--min-quality", MinQuality, help(TMessage::CliHelpMinQuality))
       ->check(CLI::Range(10, 100))
       ->type_name("Q");
@@ -98,6 +100,7 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts
     recipe.Background = 0xFF000000u | *colour;
   }
   if (Colours) recipe.Colours = ColourModeFromName(*Colours).value_or(recipe.Colours);
+  if (Metadata) recipe.Metadata = MetadataModeFromName(*Metadata).value_or(recipe.Metadata);
 }
 
 }  // namespace quillfen::cli

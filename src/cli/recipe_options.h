@@ -21,6 +21,7 @@ struct TRecipeOptions {
   std::optional<std::string> Background;  // "#RRGGBB" or "RRGGBB"
   std::optional<std::string> Colours;     // "sRGB", "keep" or "drop"
   std::optional<int> MinQuality;          // smart fit on, with this floor
+  std::optional<std::string> Metadata;    // "all", "essential" or "none"
 
   /// Declares the flags on a (sub)command, described in the texts of `texts`.
   void AddTo(CLI::App& app, const TMessageTable& texts);

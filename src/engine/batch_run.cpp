@@ -140,6 +140,8 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     outcome.LimitBytes = file.LimitBytes;
     outcome.OverLimit = file.OverLimit;
     outcome.ExifKept = file.ExifKept;
+    outcome.ThumbnailDropped = file.ThumbnailDropped;
+    outcome.MetadataReduced = file.MetadataReduced;
     {
       std::lock_guard lock(frontEnd.Lock);  // the namer may ask the observer
       named = namer.Name(source);
@@ -196,13 +198,31 @@ void RemoveStaleTempsOfTargets(const std::vector<std::string>& sources,
   for (const std::string& folder : folders) RemoveStaleTempFiles(folder);
 }
 
+// Picture buffers are unmapped when freed; what the codecs and the smaller buffers leave in
+// the heap the next file mostly takes again. It is handed back to the system only when more
+// than this lies free, so that a long run's memory stays flat while a run does not fault its
+// pages in afresh for every file. A batch of 12-megapixel photos fitted under a size limit
+// leaves 6 to 7 MB free with one job and up to 15 MB with two.
+constexpr std::size_t kLooseHeapBytes = 32u << 20;
+
+void TrimLooseHeap() {
+  if (::mallinfo2().fordblks > kLooseHeapBytes) ::malloc_trim(0);
+}
+
 }  // namespace
 
 std::string TFileOutcome::ResultText() const {
   const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
   std::string text = SizeText;
   if (Scale < 1.0) text = size(UnshrunkWidth, UnshrunkHeight) + " -> " + size(Width, Height);
-  return text + ", " + NewSizeText + ", " + QualityText;
+  text += ", " + NewSizeText + ", " + QualityText;
+  if (!Dropped().empty()) text += ", " + Dropped() + " dropped";
+  return text;
+}
+
+std::string TFileOutcome::Dropped() const {
+  if (MetadataReduced) return "metadata";
+  return ThumbnailDropped ? "thumbnail" : "";
 }
 
 TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& namer,
@@ -224,9 +244,7 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
       report.Failed += outcome.Kind == TKind::Failed;
       report.OverLimit += outcome.OverLimit;
       report.Files.push_back(outcome);
-      // Picture buffers are unmapped when freed; this returns what the codecs and the smaller
-      // buffers left in the heap, so a long run's memory stays flat.
-      ::malloc_trim(0);
+      TrimLooseHeap();
       if (frontEnd.Finished(i, outcome)) {
         report.Aborted = true;
         break;

@@ -46,9 +46,15 @@ struct TFileOutcome {
   /// Written above LimitBytes: even the lowest quality of the search did not fit.
   bool OverLimit = false;
   bool ExifKept = false;
+  bool ThumbnailDropped = false;  ///< smart fit dropped the EXIF thumbnail to make room
+  bool MetadataReduced = false;   ///< smart fit kept only the essential metadata
   std::int64_t Milliseconds = 0;  ///< time the load and the render took
+  /// What smart fit dropped to make room: "thumbnail", "metadata" (all but the essential
+  /// entries, the thumbnail with them) or empty.
+  std::string Dropped() const;
   /// What the console shows for a written file: "800 x 533, 123.45 KB, 85%", with the shrink
-  /// of smart fit as "1600 x 1067 -> 1210 x 807, 98.2 KB, 72%".
+  /// of smart fit as "1600 x 1067 -> 1210 x 807, 98.2 KB, 72%", and what smart fit dropped
+  /// as ", thumbnail dropped" or ", metadata dropped".
   std::string ResultText() const;
 };
 

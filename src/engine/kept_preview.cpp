@@ -39,7 +39,7 @@ const TBitmap32& TKeptPreview::Sharpened(const TRenderSettings& recipe) {
 TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
   const TRenderSettings& r = job.Recipe;
   if (FEncoder && FInternalCodec == r.InternalJPG && FExif == r.Exif &&
-      FDropThumbnail == r.DropThumbnail)
+      FDropThumbnail == r.DropThumbnail && FMetadataMode == r.Metadata)
     return *FEncoder;
   FEncoder.reset();
   FOutputQuality.reset();
@@ -51,6 +51,7 @@ TRenderEncoder& TKeptPreview::Encoder(const TRenderJob& job) {
   FInternalCodec = r.InternalJPG;
   FExif = r.Exif;
   FDropThumbnail = r.DropThumbnail;
+  FMetadataMode = r.Metadata;
   return *FEncoder;
 }
 

@@ -20,7 +20,7 @@ namespace quillfen {
 /// - the canvas: the source (the same shared object) and the layout;
 /// - the sharpened picture: the canvas and the recipe's Sharpen;
 /// - the encoder: the sharpened picture, the codec, and the metadata the recipe carries
-///   (Exif, DropThumbnail; the source and the picture's size are the canvas's already);
+///   (Exif, DropThumbnail, Metadata; the source and the picture's size are the canvas's already);
 /// - the last file written: the encoder and the quality.
 /// The decorations, the quality and the size limit are none of these: a preview shows its
 /// decorations as layers over the encoded picture. A picture that keeps its size is not
@@ -63,6 +63,7 @@ class TKeptPreview {
   // it lives.
   std::unique_ptr<TRenderEncoder> FEncoder;
   bool FInternalCodec = false, FExif = false, FDropThumbnail = false;
+  TMetadataMode FMetadataMode = TMetadataMode::All;
   std::optional<TimgData> FMetadata;
   TIccProfile FProfile;
   std::optional<int> FOutputQuality;  // the quality FOutput was written at; none: not written

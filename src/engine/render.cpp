@@ -91,6 +91,7 @@ bool FitStage(const TRenderJob& job, TRenderWorker& worker, TRenderResult& resul
   result.UnshrunkHeight = fitted->Unshrunk.Height;
   result.ExifKept = fitted->ExifKept;
   result.ThumbnailDropped = fitted->ThumbnailDropped;
+  result.MetadataReduced = fitted->MetadataReduced;
   SetLabels(result, job.Messages, fitted->Quality, result.Jpeg.size());
   return true;
 }
@@ -177,9 +178,9 @@ std::shared_ptr<const TSourcePicture> DecodedWhole(const TSourcePicture& source)
 std::optional<TRenderResult> Render(const TRenderJob& job, TRenderWorker& worker,
                                     TRenderControl& control) {
   if (!job.Source || job.Source->Empty()) return std::nullopt;
-  if (job.Source->Streamed && (job.Preview || UsesSmartFit(job.Recipe))) {
-    // Smart fit resamples the source several times and a preview keeps it: both need the
-    // whole picture of a source whose decode was left to the render.
+  if (job.Source->Streamed && job.Preview) {
+    // A preview keeps the source: it needs the whole picture of a source whose decode was
+    // left to the render. (Smart fit streams it, or decodes it itself when it must shrink.)
     TRenderJob whole = job;
     whole.Source = DecodedWhole(*job.Source);
     return Render(whole, worker, control);

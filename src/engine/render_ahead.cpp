@@ -93,6 +93,8 @@ TRenderedFile TRenderAhead::RenderOne(std::size_t index, std::unique_ptr<TRender
     file.LimitBytes = result->LimitBytes;
     file.OverLimit = result->OverLimit;
     file.ExifKept = result->ExifKept;
+    file.ThumbnailDropped = result->ThumbnailDropped;
+    file.MetadataReduced = result->MetadataReduced;
   } catch (...) {
     file.Error = std::current_exception();
   }

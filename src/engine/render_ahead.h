@@ -38,7 +38,8 @@ struct TRenderedFile {
   std::int64_t LimitBytes = 0;  ///< the size limit searched for (0: a fixed quality)
   bool OverLimit = false;       ///< Jpeg is above LimitBytes
   bool ExifKept = false;
-  std::int64_t Milliseconds = 0;  ///< time the load and the render took
+  bool ThumbnailDropped = false, MetadataReduced = false;  ///< as TRenderResult's
+  std::int64_t Milliseconds = 0;                           ///< time the load and the render took
 };
 
 /// What the render workers tell the run's front end, from any thread.

@@ -11,6 +11,11 @@ TRenderEncoder::TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const
                                std::span<const std::uint8_t> profile)
     : FPicture(picture), FCodec(codec), FMetadata(metadata), FProfile(profile) {}
 
+void TRenderEncoder::SetMetadata(const TimgData* metadata) {
+  FMetadata = metadata;
+  FHeadGrowth.reset();
+}
+
 TJpegQualityEncoder& TRenderEncoder::Encoder() {
   if (!FEncoder) FEncoder = std::make_unique<TJpegQualityEncoder>(FPicture, FCodec);
   return *FEncoder;

@@ -23,6 +23,9 @@ class TRenderEncoder : public TSizeSource {
   /// encoder. A profile is written as APP2 chunks after the metadata.
   TRenderEncoder(const TBitmap32& picture, TJpegCodec codec, const TimgData* metadata,
                  std::span<const std::uint8_t> profile = {});
+  /// Writes `metadata` (may be null; must outlive the encoder) from now on in place of the
+  /// metadata given before. The picture's coefficients and the sizes counted stay.
+  void SetMetadata(const TimgData* metadata);
   /// The size of the complete file at `quality`, metadata and profile included: exactly
   /// Output(quality).size(), learnt without encoding.
   std::size_t EncodedSize(int quality) override;

@@ -74,10 +74,10 @@ TBitmap32 BuildCanvas(const TBitmap32& work, const TRenderSettings& r,
   return Transfer(work, LayoutCanvas(SizeOf(work), r, frame));
 }
 
-TBitmap32 BuildCanvasAt(const TBitmap32& work, const TRenderSettings& r,
-                        const TFrameGeometry& frame, int longSide) {
-  const TSize full = LayoutCanvas(SizeOf(work), r, frame).Picture;
-  if (longSide >= std::max(full.Width, full.Height)) return BuildCanvas(work, r, frame);
+std::optional<TCanvasLayout> LayoutCanvasAt(TSize source, const TRenderSettings& r,
+                                            const TFrameGeometry& frame, int longSide) {
+  const TSize full = LayoutCanvas(source, r, frame).Picture;
+  if (longSide >= std::max(full.Width, full.Height)) return std::nullopt;
   const bool wide = full.Width >= full.Height;
   const TSize p = FitSize(full.Width, full.Height, wide ? longSide : 0, wide ? 0 : longSide);
   TCanvasLayout layout{p, 0, 0, p};
@@ -85,7 +85,13 @@ TBitmap32 BuildCanvasAt(const TBitmap32& work, const TRenderSettings& r,
     const TMargins m = MarginsOf(frame, p.Width, p.Height);
     layout = {{p.Width + m.Left + m.Right, p.Height + m.Top + m.Bottom}, m.Left, m.Top, p};
   }
-  return Transfer(work, layout);
+  return layout;
+}
+
+TBitmap32 BuildCanvasAt(const TBitmap32& work, const TRenderSettings& r,
+                        const TFrameGeometry& frame, int longSide) {
+  const std::optional<TCanvasLayout> layout = LayoutCanvasAt(SizeOf(work), r, frame, longSide);
+  return layout ? Transfer(work, *layout) : BuildCanvas(work, r, frame);
 }
 
 }  // namespace quillfen

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "engine/fit_size.h"
 #include "image/bitmap32.h"
@@ -37,6 +38,11 @@ TCanvasLayout LayoutCanvas(TSize source, const TRenderSettings& recipe,
                            const TFrameGeometry& frame);
 /// True when BuildCanvas gives the picture itself, unchanged.
 bool CopiesUnchanged(const TRenderSettings& recipe, const TFrameGeometry& frame);
+/// The layout of the picture shrunk to `longSide` pixels on its longer side, with the
+/// margins of a frame outside computed for that smaller picture; nothing when `longSide` is
+/// not below the longer side of the recipe's layout. Throws Error as LayoutCanvas does.
+std::optional<TCanvasLayout> LayoutCanvasAt(TSize source, const TRenderSettings& recipe,
+                                            const TFrameGeometry& frame, int longSide);
 /// Like BuildCanvas, but the picture is resampled from `work` so that its longer side is
 /// `longSide` pixels (never more than the recipe's size); a frame outside gets the margins
 /// computed for that smaller picture.

@@ -78,6 +78,7 @@ struct TRenderResult {
   int UnshrunkWidth = 0, UnshrunkHeight = 0;  ///< the picture's size without the shrink
   bool ExifKept = false;                      ///< Jpeg carries the source's EXIF block
   bool ThumbnailDropped = false;              ///< smart fit dropped the EXIF thumbnail to make room
+  bool MetadataReduced = false;  ///< smart fit kept only the essential metadata to make room
 };
 
 }  // namespace quillfen

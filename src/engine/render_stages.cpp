@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "codec/exif_thumbnail.h"
+#include "codec/exif_lean.h"
 #include "codec/exif_writer.h"
 #include "effects/frame_layers.h"
 #include "effects/frame_margins.h"
@@ -12,19 +12,15 @@ namespace quillfen {
 
 std::optional<TimgData> OutputMetadata(const TRenderJob& job, const TBitmap32& picture) {
   const TSourcePicture& source = *job.Source;
-  if (!source.HasExif || !job.Recipe.Exif) return std::nullopt;
-  std::optional<TimgData> metadata = source.Exif;
-  if (job.Recipe.DropThumbnail && metadata->ExifRef()) {
-    tSection& exif = *metadata->ExifRef();
-    if (auto lean = ExifWithoutThumbnail(exif.SegmentBytes)) {
-      exif.SegmentBytes = std::move(*lean);
-      exif.SegmentLength = static_cast<std::int32_t>(exif.SegmentBytes.size());
-      // A pixel size that stood in the thumbnail's directory went with it.
-      if (TImageInfo* info = metadata->ExifInfo ? &*metadata->ExifInfo : nullptr;
-          info && (std::max(info->HeightValuePos, info->WidthValuePos) + 3 > exif.SegmentLength)) {
-        info->PixelHeight = info->PixelWidth = 0;
-      }
-    }
+  if (!source.HasExif || !job.Recipe.Exif || job.Recipe.Metadata == TMetadataMode::None)
+    return std::nullopt;
+  std::optional<TimgData> metadata;
+  if (job.Recipe.Metadata == TMetadataMode::Essential) {
+    metadata = EssentialExif(source.Exif);
+    if (!metadata) return std::nullopt;
+  } else {
+    metadata = source.Exif;
+    if (job.Recipe.DropThumbnail) DropExifThumbnail(*metadata);
   }
   UpdatePixelSize(*metadata, picture.Height(), picture.Width());
   return metadata;

@@ -10,9 +10,11 @@
 
 namespace quillfen {
 
-/// The metadata written with `picture`: a copy of the source's, its EXIF pixel size set to
-/// the picture's, and without the EXIF thumbnail when the recipe drops it. Nothing when the
-/// source has no EXIF block or the recipe does not carry it.
+/// The metadata written with `picture`, its EXIF pixel size set to the picture's: with
+/// Metadata all a copy of the source's, without the EXIF thumbnail when the recipe drops
+/// it; with essential the essential entries of its EXIF block only (EssentialExif).
+/// Nothing when the source has no metadata, the recipe does not carry it (Exif off or
+/// Metadata none), or essential finds no EXIF block to take them from.
 std::optional<TimgData> OutputMetadata(const TRenderJob& job, const TBitmap32& picture);
 
 /// Where the frame lies and its margins, as the geometry needs them.

@@ -45,6 +45,7 @@ std::vector<TField> FieldsOf(const TFileOutcome& f) {
       {"limit_bytes", Number(f.LimitBytes), TField::Number},
       {"quality", Number(f.Quality), TField::Number},
       {"exif_kept", f.ExifKept ? "true" : "false", TField::Bool},
+      {"dropped", f.Dropped(), TField::Text},
       {"time_ms", Number(f.Milliseconds), TField::Number},
   };
 }

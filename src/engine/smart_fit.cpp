@@ -10,6 +10,7 @@
 #include "engine/render_encoder.h"
 #include "engine/render_geometry.h"
 #include "engine/render_stages.h"
+#include "engine/streamed_canvas.h"
 
 namespace quillfen {
 namespace {
@@ -21,6 +22,34 @@ constexpr double kMargin = 0.95;
 // until it is FitStep wide, a dozen renders at most.
 constexpr int kMaxGuesses = 8;
 
+// Sources up to this many pixels are decoded whole once when smart fit has to shrink a
+// streamed one (a few shrinks each cost a decode otherwise); larger ones are decoded again
+// for every size tried, so that the whole picture (4 bytes a pixel) is never held.
+constexpr std::int64_t kHeldWholePixels = 64'000'000;
+
+// The canvases of the sizes smart fit tries. A streamed source is resampled as it is
+// decoded; only when it has to shrink and is small enough is it decoded whole, once.
+class TCanvasMaker {
+ public:
+  explicit TCanvasMaker(const TRenderJob& job) : FSource(*job.Source) {}
+  TBitmap32 At(const TRenderJob& job, int longSide) {
+    const TFrameGeometry geometry = FrameGeometryFor(job.Recipe, job.Frame);
+    if (!FSource.Streamed) return BuildCanvasAt(FSource.Picture, job.Recipe, geometry, longSide);
+    const TStreamedJpeg& file = *FSource.Streamed;
+    const TSize full = LayoutCanvas(file.Upright, job.Recipe, geometry).Picture;
+    const bool shrunk = longSide < std::max(full.Width, full.Height);
+    const std::int64_t pixels = std::int64_t{file.Upright.Width} * file.Upright.Height;
+    if (!shrunk || pixels > kHeldWholePixels)
+      return BuildStreamedCanvasAt(file, FSource.Path, job.Recipe, geometry, longSide);
+    if (FWhole.Empty()) FWhole = DecodeStreamedWhole(file, FSource.Path);
+    return BuildCanvasAt(FWhole, job.Recipe, geometry, longSide);
+  }
+
+ private:
+  const TSourcePicture& FSource;
+  TBitmap32 FWhole;
+};
+
 // One candidate size: the decorated picture and an encoder over it.
 struct TAttempt {
   TImageView View;
@@ -29,11 +58,11 @@ struct TAttempt {
   int LongSide = 0;
 };
 
-std::unique_ptr<TAttempt> MakeAttempt(const TRenderJob& job, TRenderWorker& worker, int longSide) {
+std::unique_ptr<TAttempt> MakeAttempt(const TRenderJob& job, TRenderWorker& worker,
+                                      TCanvasMaker& canvases, int longSide) {
   auto a = std::make_unique<TAttempt>();
   a->LongSide = longSide;
-  TBitmap32 canvas = BuildCanvasAt(job.Source->Picture, job.Recipe,
-                                   FrameGeometryFor(job.Recipe, job.Frame), longSide);
+  TBitmap32 canvas = canvases.At(job, longSide);
   SharpenStage(job.Recipe, canvas);
   a->View.Bitmap.SwapPixels(canvas);
   DecorationStages(job, worker, a->View);
@@ -44,6 +73,12 @@ std::unique_ptr<TAttempt> MakeAttempt(const TRenderJob& job, TRenderWorker& work
       picture, job.Recipe.InternalJPG ? TJpegCodec::Internal : TJpegCodec::Library,
       a->Metadata ? &*a->Metadata : nullptr, job.Source->ColourProfile);
   return a;
+}
+
+// The bytes the metadata adds in front of the picture data.
+std::size_t HeadSize(const std::optional<TimgData>& metadata) {
+  static const TJpegBytes kBare = {0xFF, 0xD8, 0xFF, 0xD9};
+  return metadata ? SplicedSize(*metadata, kBare) : 0;
 }
 
 TCanvasLayout FullLayout(const TRenderJob& job) {
@@ -71,6 +106,7 @@ int Shrink(int longSide, std::int64_t size, std::int64_t limit) {
 struct TShrinkSearch {
   const TRenderJob& Job;
   TRenderWorker& Worker;
+  TCanvasMaker& Canvases;
   TRenderControl& Control;
   std::int64_t Limit;
   int Floor;
@@ -107,7 +143,7 @@ struct TShrinkSearch {
       const int guess = rounds >= kMaxGuesses
                             ? smallest
                             : std::max(onGrid(Shrink(hi, hiSize, Limit), false), smallest);
-      auto a = MakeAttempt(Job, Worker, guess);
+      auto a = MakeAttempt(Job, Worker, Canvases, guess);
       const std::int64_t size = SizeAtFloor(*a);
       if (size <= Limit)
         best = std::move(a);
@@ -117,7 +153,7 @@ struct TShrinkSearch {
     while (hi - best->LongSide > step) {
       if (Control.Cancelled()) return nullptr;
       const int mid = best->LongSide + (hi - best->LongSide) / step / 2 * step;
-      auto a = MakeAttempt(Job, Worker, mid);
+      auto a = MakeAttempt(Job, Worker, Canvases, mid);
       if (SizeAtFloor(*a) <= Limit)
         best = std::move(a);
       else
@@ -137,8 +173,9 @@ int FitStep(int fullLongSide) { return std::max(1, fullLongSide / 100); }
 
 std::int64_t SizeAtLongSide(const TRenderJob& job, TRenderWorker& worker, int longSide,
                             int quality) {
+  TCanvasMaker canvases(job);
   return static_cast<std::int64_t>(
-      MakeAttempt(job, worker, longSide)->Encoder->EncodedSize(quality));
+      MakeAttempt(job, worker, canvases, longSide)->Encoder->EncodedSize(quality));
 }
 
 std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
@@ -153,26 +190,40 @@ std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
   };
   const auto cancelled = [&control] { return control.Cancelled(); };
 
-  // The thumbnail goes before any pixels do: `lean` drops it, and is used from then on.
-  TRenderJob lean = job;
-  lean.Recipe.DropThumbnail = true;
-  const TRenderJob* current = &job;
-  std::unique_ptr<TAttempt> best;
+  // The metadata goes before any pixels do: first the thumbnail, then all but the essential
+  // entries. Each step keeps the picture and its counted sizes; only the head changes, and a
+  // step that makes the head no smaller is left out. The last step taken is used from then on.
+  std::vector<TRenderJob> steps{job};
+  if (job.Recipe.Exif && job.Recipe.Metadata == TMetadataMode::All) {
+    if (!job.Recipe.DropThumbnail) {
+      steps.push_back(job);
+      steps.back().Recipe.DropThumbnail = true;
+    }
+    steps.push_back(job);
+    steps.back().Recipe.Metadata = TMetadataMode::Essential;
+  }
+  const TRenderJob* current = &steps.front();
+  TCanvasMaker canvases(job);
+  std::unique_ptr<TAttempt> best = MakeAttempt(job, worker, canvases, fullLong);
   std::optional<int> quality;
   const auto fits = [&]() {
     return *quality >= floor &&
            static_cast<std::int64_t>(best->Encoder->EncodedSize(*quality)) <= limit;
   };
-  for (const TRenderJob* candidate : std::initializer_list<const TRenderJob*>{&job, &lean}) {
-    if (candidate == &lean && (job.Recipe.DropThumbnail || !job.Recipe.Exif)) break;
-    current = candidate;
-    best = MakeAttempt(*current, worker, fullLong);
+  for (const TRenderJob& step : steps) {
+    if (&step != &steps.front()) {
+      std::optional<TimgData> metadata = OutputMetadata(step, best->View.Bitmap);
+      if (HeadSize(metadata) >= HeadSize(best->Metadata)) continue;
+      best->Metadata = std::move(metadata);
+      best->Encoder->SetMetadata(best->Metadata ? &*best->Metadata : nullptr);
+      current = &step;
+    }
     quality = SearchQuality(*best->Encoder, limit, observer, cancelled);
     if (!quality) return std::nullopt;
     if (fits()) break;
   }
   if (!fits()) {
-    const TShrinkSearch search{*current, worker, control, limit, floor, full};
+    const TShrinkSearch search{*current, worker, canvases, control, limit, floor, full};
     best = search.Largest(search.SizeAtFloor(*best));
     if (!best) return std::nullopt;
     quality = SearchQuality(*best->Encoder, limit, observer, cancelled);
@@ -190,7 +241,8 @@ std::optional<TFitted> FitToLimit(const TRenderJob& job, TRenderWorker& worker,
   fitted.LongSide = best->LongSide;
   fitted.Scale = static_cast<double>(best->LongSide) / fullLong;
   fitted.ExifKept = best->Metadata.has_value();
-  fitted.ThumbnailDropped = current == &lean;
+  fitted.ThumbnailDropped = current != &steps.front();
+  fitted.MetadataReduced = current->Recipe.Metadata != job.Recipe.Metadata;
   fitted.View = std::move(best->View);
   return fitted;
 }

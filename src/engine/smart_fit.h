@@ -33,11 +33,14 @@ struct TFitted {
   int LongSide = 0;
   bool ExifKept = false;
   bool ThumbnailDropped = false;  ///< the EXIF thumbnail was dropped to make room
+  bool MetadataReduced = false;   ///< only the essential metadata was kept, to make room
 };
 
 /// Renders the job within job.Recipe.ReduceToKB at a quality >= MinQuality: at the recipe's
-/// size when the quality search finds such a quality there (with the EXIF thumbnail, or
-/// else without it), otherwise without the thumbnail at the largest size
+/// size when the quality search finds such a quality there (with the metadata as the recipe
+/// has it, else without the EXIF thumbnail, else with the essential metadata only, each
+/// step taken only where it makes the file smaller), otherwise with the leanest of those at
+/// the largest size
 /// (to FitStep) that fits at MinQuality, with the highest quality that fits there. Encodes
 /// are reported to control.OnEncode. Returns nothing when cancelled. Throws Error when even
 /// a picture of kSmallestSide pixels on its shorter side does not fit.

@@ -9,7 +9,6 @@
 #include "colour/source_colours.h"
 #include "colour/srgb_conversion.h"
 #include "engine/fit_size.h"
-#include "engine/smart_fit.h"
 #include "formats/picture_loader.h"
 #include "formats/png_rows.h"
 #include "image/flatten.h"
@@ -85,7 +84,7 @@ TIccProfile LoadJpegSource(TBitmap32& picture, const std::string& path,
 
 // Whether a render of `recipe` could take its source streamed (see TSourceUse).
 bool RenderMayStream(const TRenderSettings& recipe) {
-  return !recipe.InternalJPG && recipe.Resize && !UsesSmartFit(recipe) && PictureThreads() == 1;
+  return !recipe.InternalJPG && recipe.Resize && PictureThreads() == 1;
 }
 
 // Leaves a JPEG file's decode to the render: reads the file and its header (refusing a

@@ -52,9 +52,10 @@ struct TSourcePicture {
 /// - Kept: renders it again and again (the desktop preview) or needs its pixels.
 /// - RenderedOnce: renders it once with the recipe it was loaded for and drops it (a batch).
 ///   A JPEG the library codec decodes, or a PNG without interlacing, is then left undecoded
-///   (TSourcePicture::Streamed) when the render resizes it, neither smart fit nor the colour
-///   profile needs the whole picture, its rows come out of the decoder final, and pictures
-///   are resampled on one thread: the render streams it into its canvas.
+///   (TSourcePicture::Streamed) when the render resizes it, the colour profile does not need
+///   the whole picture, its rows come out of the decoder final, and pictures are resampled on
+///   one thread: the render streams it into its canvas (smart fit too, decoding it again where
+///   it shrinks).
 enum class TSourceUse { Kept, RenderedOnce };
 
 /// Loads `path` by its extension (any case) as `recipe` says: JPEG files are decoded by the

@@ -75,27 +75,12 @@ TTurn TurnOf(TDecodeTurn turn) {
   return TTurn::None;
 }
 
-}  // namespace
-
-TBitmap32 DecodeStreamedWhole(const TStreamedJpeg& file, const std::string& name) {
-  TBitmap32 picture;
-  if (file.Format == TPictureFormat::Png) {
-    DecodePicture(TPictureFormat::Png, file.Bytes, name, picture, TDecodeOptions{file.MaxPixels});
-    FlattenOnto(picture, file.Background);
-    return picture;
-  }
-  DecodeJpegBytesTurned(picture, file.Bytes, name, file.MaxPixels, file.Turn);
-  return picture;
-}
-
-TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name,
-                              const TRenderSettings& recipe, const TFrameGeometry& frame) {
-  const TCanvasLayout layout = LayoutCanvas(file.Upright, recipe, frame);
-  const TSize picture = layout.Picture;
-  if (CopiesUnchanged(recipe, frame) || picture == file.Upright || picture.Width <= 0 ||
-      picture.Height <= 0)
-    return BuildCanvas(DecodeStreamedWhole(file, name), recipe, frame);
+// The picture of `layout` resampled from the file's rows as they are decoded, into a new
+// canvas of the layout. The picture has another size than the file.
+TBitmap32 StreamIntoCanvas(const TStreamedJpeg& file, const std::string& name,
+                           const TCanvasLayout& layout) {
   if (file.Format == TPictureFormat::Png) return BuildStreamedPngCanvas(file, name, layout);
+  const TSize picture = layout.Picture;
   TJpegRows rows(file.Bytes, name, file.MaxPixels);
   const TTurn turn = TurnOf(file.Turn);
   const bool quarter = turn == TTurn::Clockwise90 || turn == TTurn::CounterClockwise90;
@@ -123,6 +108,37 @@ TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name
   StretchTransfer(canvas, layout.Left, layout.Top, picture.Width, picture.Height,
                   turned);  // a copy
   return canvas;
+}
+
+}  // namespace
+
+TBitmap32 DecodeStreamedWhole(const TStreamedJpeg& file, const std::string& name) {
+  TBitmap32 picture;
+  if (file.Format == TPictureFormat::Png) {
+    DecodePicture(TPictureFormat::Png, file.Bytes, name, picture, TDecodeOptions{file.MaxPixels});
+    FlattenOnto(picture, file.Background);
+    return picture;
+  }
+  DecodeJpegBytesTurned(picture, file.Bytes, name, file.MaxPixels, file.Turn);
+  return picture;
+}
+
+TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name,
+                              const TRenderSettings& recipe, const TFrameGeometry& frame) {
+  const TCanvasLayout layout = LayoutCanvas(file.Upright, recipe, frame);
+  const TSize picture = layout.Picture;
+  if (CopiesUnchanged(recipe, frame) || picture == file.Upright || picture.Width <= 0 ||
+      picture.Height <= 0)
+    return BuildCanvas(DecodeStreamedWhole(file, name), recipe, frame);
+  return StreamIntoCanvas(file, name, layout);
+}
+
+TBitmap32 BuildStreamedCanvasAt(const TStreamedJpeg& file, const std::string& name,
+                                const TRenderSettings& recipe, const TFrameGeometry& frame,
+                                int longSide) {
+  const std::optional<TCanvasLayout> layout = LayoutCanvasAt(file.Upright, recipe, frame, longSide);
+  if (!layout) return BuildStreamedCanvas(file, name, recipe, frame);
+  return StreamIntoCanvas(file, name, *layout);
 }
 
 }  // namespace quillfen

@@ -18,6 +18,13 @@ namespace quillfen {
 TBitmap32 BuildStreamedCanvas(const TStreamedJpeg& file, const std::string& name,
                               const TRenderSettings& recipe, const TFrameGeometry& frame);
 
+/// Exactly the canvas BuildCanvasAt makes of the upright picture `file` decodes to, with the
+/// picture's longer side `longSide`; the rows are resampled as they are decoded, as by
+/// BuildStreamedCanvas. Throws as BuildStreamedCanvas does.
+TBitmap32 BuildStreamedCanvasAt(const TStreamedJpeg& file, const std::string& name,
+                                const TRenderSettings& recipe, const TFrameGeometry& frame,
+                                int longSide);
+
 /// The upright picture `file` decodes to, whole: what the loader would have left in
 /// TSourcePicture::Picture.
 TBitmap32 DecodeStreamedWhole(const TStreamedJpeg& file, const std::string& name);

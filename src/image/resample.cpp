@@ -170,7 +170,8 @@ void StretchTransfer(TBitmap32& dest, int left, int top, int width, int height,
 namespace resample {
 
 // Keeping the horizontal sums whole makes the vertical pass give exactly the
-// two-dimensional sum of row weight * column weight * channel, divided once by 65536.
+// two-dimensional sum of row weight * column weight * channel, divided once by 65536 and
+// rounded to the nearest level (halves up).
 void HorizontalRowPlain(const std::uint8_t* src, const TTapTable& columns, std::int32_t* out) {
   for (std::size_t x = 0; x < columns.size(); ++x) {
     std::int32_t acc[4] = {0, 0, 0, 0};
@@ -190,8 +191,11 @@ void VerticalPlain(const std::int32_t* const* rows, const std::vector<TTap>& row
     const std::int64_t w = rowTaps[k].Weight;
     for (std::size_t i = 0; i < rowValues; ++i) acc[i] += w * in[i];
   }
+  // A sum below -32768 rounds to a negative level, which the limit makes 0 however the
+  // division rounds; so the plain division here and the shifts of the fast passes agree.
   for (std::size_t i = 0; i < rowValues; ++i)
-    out[i] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(acc[i] / 65536, 0, 255));
+    out[i] = static_cast<std::uint8_t>(
+        std::clamp<std::int64_t>((acc[i] + kRoundingHalf) / 65536, 0, 255));
 }
 
 }  // namespace resample

@@ -96,8 +96,10 @@ __attribute__((target("avx2"))) void HorizontalRowDenseAvx2(const std::uint8_t* 
 __attribute__((target("avx2"))) void VerticalAvx2(const std::int32_t* const* rows,
                                                   const std::vector<TTap>& rowTaps,
                                                   std::size_t rowValues, std::uint8_t* out) {
-  // 32 values at a time in four registers; / 65536 toward zero and the limit to 0..255 are
-  // an arithmetic shift (negative sums end below 0 either way) and two saturating packs.
+  // 32 values at a time in four registers; the rounding half, / 65536 and the limit to 0..255
+  // are an addition, an arithmetic shift (sums below -32768 end below 0 either way) and two
+  // saturating packs.
+  const __m256i half = _mm256_set1_epi32(kRoundingHalf);
   std::size_t i = 0;
   for (; i + 32 <= rowValues; i += 32) {
     // Four named sums rather than an array, so that they stay in registers.
@@ -110,10 +112,10 @@ __attribute__((target("avx2"))) void VerticalAvx2(const std::int32_t* const* row
       a2 = _mm256_add_epi32(a2, _mm256_mullo_epi32(w, _mm256_loadu_si256(in + 2)));
       a3 = _mm256_add_epi32(a3, _mm256_mullo_epi32(w, _mm256_loadu_si256(in + 3)));
     }
-    a0 = _mm256_srai_epi32(a0, 16);
-    a1 = _mm256_srai_epi32(a1, 16);
-    a2 = _mm256_srai_epi32(a2, 16);
-    a3 = _mm256_srai_epi32(a3, 16);
+    a0 = _mm256_srai_epi32(_mm256_add_epi32(a0, half), 16);
+    a1 = _mm256_srai_epi32(_mm256_add_epi32(a1, half), 16);
+    a2 = _mm256_srai_epi32(_mm256_add_epi32(a2, half), 16);
+    a3 = _mm256_srai_epi32(_mm256_add_epi32(a3, half), 16);
     const __m256i low = _mm256_packs_epi32(a0, a1);        // lanes: 0-3 8-11 | 4-7 12-15
     const __m256i high = _mm256_packs_epi32(a2, a3);       // 16-19 24-27 | 20-23 28-31
     const __m256i bytes = _mm256_packus_epi16(low, high);  // 0-3 8-11 16-19 24-27 | 4-7 ...

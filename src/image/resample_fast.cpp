@@ -34,8 +34,10 @@ bool WeightsFit16(const TTapTable& table) {
 }  // namespace
 
 bool FastSumsFit(const TTapTable& columns, const TTapTable& rows) {
+  // The vertical sums get the rounding half added, which must not leave 32 bits either.
   const std::int64_t horizontal = LargestAbsSum(columns) * 255;
-  return WeightsFit16(columns) && horizontal * LargestAbsSum(rows) < (std::int64_t{1} << 31);
+  return WeightsFit16(columns) &&
+         horizontal * LargestAbsSum(rows) + kRoundingHalf < (std::int64_t{1} << 31);
 }
 
 TPackedTaps PackTaps(const TTapTable& columns) {
@@ -108,7 +110,8 @@ void VerticalSse2(const std::int32_t* const* rows, const std::vector<TTap>& rowT
       for (std::size_t i = 0; i < n; ++i) acc[i] += w * in[i];
     }
     for (std::size_t i = 0; i < n; ++i)
-      out[start + i] = static_cast<std::uint8_t>(std::clamp(acc[i] / 65536, 0, 255));
+      out[start + i] =
+          static_cast<std::uint8_t>(std::clamp((acc[i] + kRoundingHalf) / 65536, 0, 255));
   }
 }
 

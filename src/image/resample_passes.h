@@ -44,8 +44,12 @@ void HorizontalRowAvx2(const std::uint8_t* src, const TPackedTaps& taps, std::in
 /// source pixels. Needs a non-empty table.
 void HorizontalRowDenseAvx2(const std::uint8_t* src, const TDenseTaps& taps, std::int32_t* out);
 
+/// Added to a vertical sum before the division by 65536, so that it rounds to nearest.
+constexpr std::int32_t kRoundingHalf = 32768;
+
 /// One destination row from horizontal sums: rows[k] holds the sums of source row
-/// rowTaps[k].Index; the result is the sum of weight * sum, / 65536, limited to 0..255.
+/// rowTaps[k].Index; the result is the sum of weight * sum, rounded to the nearest multiple
+/// of 65536 (halves up), / 65536, limited to 0..255.
 void VerticalPlain(const std::int32_t* const* rows, const std::vector<TTap>& rowTaps,
                    std::size_t rowValues, std::uint8_t* out);
 /// As VerticalPlain with 32-bit sums; exact while FastSumsFit() holds for the tables.

@@ -34,6 +34,12 @@ const TRow kMainFields[] = {
                                    s.Colours = ColourModeFromName(stored).value_or(
                                        TRenderSettings{}.Colours);
                                  }}},
+    {"Main", "Metadata",
+     TCodedText<TRenderSettings>{
+         [](const TRenderSettings& s) { return MetadataModeName(s.Metadata); },
+         [](TRenderSettings& s, const std::string& stored) {
+           s.Metadata = MetadataModeFromName(stored).value_or(TRenderSettings{}.Metadata);
+         }}},
     // Only read: users raise the limit by hand.
     {"Main",
      "MaxMegapixels",

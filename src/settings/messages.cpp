@@ -74,6 +74,8 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "%1% was written after this run began; not replaced",
     "%1% is larger than the %2% a settings or language file may be; it is left as it is and not "
     "read",
+    "Metadata: all (as the source has it, default), essential (camera, lens, dates, exposure, "
+    "GPS, author; smallest) or none",
 };
 
 // The names of the command line's keys, from CliSummary on.
@@ -92,6 +94,7 @@ const std::array<const char*, kMessageCount - 8> kCliNames = {
     "CliOverLimit",         "CliListOverLimit",  "CliDryRun",           "CliHelpColours",
     "CliHelpDropThumbnail", "CliHelpMinQuality", "CliHelpDryRun",       "CliHelpReport",
     "CliJpegSideLimit",     "CliSourceOfRun",    "CliWrittenDuringRun", "CliFileTooLarge",
+    "CliHelpMetadata",
 };
 
 }  // namespace

@@ -73,9 +73,10 @@ enum class TMessage {
   CliSourceOfRun,          ///< an output that would replace a source of the same run
   CliWrittenDuringRun,     ///< an output name a file written since the run began holds
   CliFileTooLarge,         ///< a settings or language file above its size cap
+  CliHelpMetadata,         ///< --metadata
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliFileTooLarge);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpMetadata);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.

@@ -3,6 +3,7 @@
 
 #include "colour/colour_mode.h"
 #include "image/bitmap32.h"
+#include "settings/metadata_mode.h"
 
 namespace quillfen {
 
@@ -25,6 +26,8 @@ struct TRenderSettings {
   /// Write the carried EXIF block without its thumbnail (IFD1 and its picture data).
   bool DropThumbnail = false;
   int MinQuality = 60;  ///< the lowest quality smart fit accepts, 10..100
+  /// What of the source's metadata the output carries, while Exif is on.
+  TMetadataMode Metadata = TMetadataMode::All;
   /// The opaque colour a picture with transparency is laid over when it is loaded, so that
   /// the render, the frame and the JPEG see an opaque picture. Its alpha is ignored.
   TColor32 Background = 0xFFFFFFFF;

@@ -264,6 +264,38 @@ TEST_F(Cli, OverTheLimitIsReportedWithItsOwnStatusUnlessSmartFitShrinks) {
   EXPECT_FALSE(fs::exists(dir.File("x.jpg")));
 }
 
+// --metadata chooses what the output carries; smart fit's steps down the metadata show in the
+// result line and the report.
+TEST_F(Cli, MetadataChoicesAndWhatSmartFitDropsAreShown) {
+  if (!test::HaveProgram("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
+  const std::string photo = test::TestData("photos/mei_Nikon_D3100.jpg");
+  const std::string out = dir.File("x.jpg");
+  const auto tags = [&] {
+    return RunCommand("exiftool -m -s -s -s -Make -MakerNoteVersion -ThumbnailLength " +
+                      ShellQuote(out) + " 2>/dev/null")
+        .Output;
+  };
+  const std::string args =
+      "render " + ShellQuote(photo) + " -o " + ShellQuote(out) + " --overwrite --resize 1600 ";
+  ASSERT_EQ(Run(args + "--quality 50").ExitCode, 0);
+  EXPECT_EQ(tags(), "NIKON CORPORATION\n2.10\n11912\n");
+  ASSERT_EQ(Run(args + "--quality 50 --metadata Essential").ExitCode, 0);
+  EXPECT_EQ(tags(), "NIKON CORPORATION\n");
+  ASSERT_EQ(Run(args + "--quality 50 --metadata none").ExitCode, 0);
+  EXPECT_EQ(tags(), "");
+  EXPECT_NE(Run(args + "--quality 50 --metadata some").ExitCode, 0);
+  // 20 KB do not hold this camera's EXIF block of 64 KB: smart fit keeps the essential part.
+  const auto r =
+      Run(args + "--max-kb 20 --min-quality 50 --report " + ShellQuote(dir.File("r.jsonl")));
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_NE(r.Output.find("%, metadata dropped"), std::string::npos) << r.Output;
+  EXPECT_NE(test::ReadFile(dir.File("r.jsonl")).find("\"dropped\": \"metadata\""),
+            std::string::npos);
+  EXPECT_EQ(tags(), "NIKON CORPORATION\n");
+  EXPECT_LE(fs::file_size(out), 20u * 1024);
+}
+
 // The APP1 segment of a JPEG file, from its length bytes on.
 std::string App1Of(const std::string& jpeg) {
   const std::size_t at = jpeg.find("\xFF\xE1");
@@ -281,7 +313,8 @@ TEST_F(Cli, DroppedThumbnailLeavesEveryOtherTagAsItWas) {
                       " | grep -v -E '^\\[(IFD1|File|System|Composite|ExifTool)\\]'")
         .Output;
   };
-  // sanyo-vpcsx550 keeps its thumbnail: other data lies behind it, and cutting would lose it.
+  // In sanyo-vpcsx550 the maker note lies behind the thumbnail: the block is rebuilt without
+  // the thumbnail rather than cut short, the maker note where it was.
   for (const char* photo :
        {"exif/Canon_40D.jpg", "exif/Nikon_D70.jpg", "exif/sanyo-vpcsx550.jpg",
         "photos/mei_Nexus_4.jpg", "photos/mei_Nikon_D3100.jpg", "exif/ExifTool.jpg"}) {
@@ -291,13 +324,11 @@ TEST_F(Cli, DroppedThumbnailLeavesEveryOtherTagAsItWas) {
     const std::string args = "render " + ShellQuote(src) + " --quality 80 --resize 300 -o ";
     ASSERT_EQ(Run(args + ShellQuote(kept) + " --overwrite").ExitCode, 0) << photo;
     ASSERT_EQ(Run(args + ShellQuote(lean) + " --overwrite --drop-thumbnail").ExitCode, 0) << photo;
-    if (cuttable) {
-      EXPECT_EQ(
-          RunCommand("exiftool -m -s -s -s -ThumbnailLength " + ShellQuote(lean) + " 2>/dev/null")
-              .Output,
-          "")
-          << photo;
-    }
+    EXPECT_EQ(
+        RunCommand("exiftool -m -s -s -s -ThumbnailLength " + ShellQuote(lean) + " 2>/dev/null")
+            .Output,
+        "")
+        << photo;
     EXPECT_EQ(tags(lean), tags(kept)) << photo;
     // The block is the kept one cut short: only the length and the link to the thumbnail's
     // directory differ.
@@ -306,10 +337,11 @@ TEST_F(Cli, DroppedThumbnailLeavesEveryOtherTagAsItWas) {
     const std::string thumbnail =
         RunCommand("exiftool -m -s -s -s -n -ThumbnailLength " + ShellQuote(src) + " 2>/dev/null")
             .Output;
-    if (thumbnail.empty() || !cuttable) {
+    if (thumbnail.empty()) {
       EXPECT_EQ(a, b) << photo << " has no thumbnail to drop";
       continue;
     }
+    if (!cuttable) continue;  // its maker note keeps its place behind the thumbnail
     EXPECT_LE(b.size() + std::stoul(thumbnail), a.size()) << photo;
     int differing = 0;
     for (std::size_t i = 2; i < b.size(); ++i) differing += a[i] != b[i];

@@ -115,6 +115,7 @@ TEST(AllSettings, EveryRowOfEveryTableComesBackFromTheFile) {
                        .SmartFit = true,
                        .DropThumbnail = true,
                        .MinQuality = 45,
+                       .Metadata = TMetadataMode::Essential,
                        .Background = 0xFF102030,
                        .Colours = TColourMode::Keep};
   all.Recipe.Frame = {.Inside = false,

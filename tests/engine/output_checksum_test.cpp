@@ -3,10 +3,10 @@
 // sharpen. Any change to the decoder, the resample, the effects, the encoder or the quality
 // search that alters a single byte of an output shows up here.
 //
-// The table holds the checksums the render gave before its kernels were made faster; the
-// decorated ones were taken again when captions began to be measured on the raster they are
-// drawn on (a caption no longer loses the end of its last glyph). To print
-// the current ones in the table's format, run with QUILLFEN_PRINT_CHECKSUMS=1.
+// The table holds the checksums taken when the resample began to round each pixel to the
+// nearest level (it used to drop the fraction, which darkened every resized picture by half a
+// level); the faster kernels since give the same bytes. To print the current ones in the
+// table's format, run with QUILLFEN_PRINT_CHECKSUMS=1.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,7 +67,7 @@ const char* const kPhotos[] = {
     "mei_Leica_T_Typ701.jpg",        "mei_Nexus_4.jpg",      "mei_Nikon_D3100.jpg",
 };
 
-// photo/case -> size and checksum of the output, from the render before the faster kernels.
+// photo/case -> size and checksum of the output.
 const std::map<std::string, std::pair<std::size_t, std::uint64_t>>& Expected() {
   static const std::map<std::string, std::pair<std::size_t, std::uint64_t>> table = {
 #include "output_checksums.inc"

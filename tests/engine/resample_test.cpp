@@ -17,7 +17,8 @@ namespace {
 // The stretch transfer written out as plainly as it is defined: for every destination pixel,
 // weights for its column and its row from the Lanczos window (radius 3, widened by the
 // reduction factor), rounded to 1/256 with the remainder on the middle non-zero tap, then the
-// two-dimensional sum of row weight * column weight * channel, divided by 65536 and clamped.
+// two-dimensional sum of row weight * column weight * channel, divided by 65536 rounding to
+// nearest (halves up) and clamped.
 double L(double x) {
   auto sinc = [](double v) { return v == 0 ? 1.0 : std::sin(M_PI * v) / (M_PI * v); };
   return std::fabs(x) < 3 ? sinc(x) * sinc(x / 3) : 0;
@@ -58,7 +59,7 @@ TBitmap32 ReferenceStretch(const TBitmap32& src, int w, int h) {
         long long sum = 0;
         for (auto [ry, wy] : rows)
           for (auto [cx, wx] : cols) sum += 1LL * wy * wx * ((src.Pixel(cx, ry) >> shift) & 0xFF);
-        pixel |= static_cast<TColor32>(std::clamp(sum / 65536, 0LL, 255LL)) << shift;
+        pixel |= static_cast<TColor32>(std::clamp((sum + 32768) / 65536, 0LL, 255LL)) << shift;
       }
       out.SetPixel(x, y, pixel);
     }
@@ -91,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(OddSizes, StretchMatchesReference,
                                          StretchCase{101, 3, 7, 3},    // one axis unchanged
                                          StretchCase{1, 1, 5, 3},      // single pixel
                                          StretchCase{257, 5, 1, 1}));  // to one pixel
+
+// A halving keeps the mean level: a grey of 100.75 on average (stripes four pixels wide, one
+// of 100 to three of 101, coarse enough to outlast the filter) stays 100.75 within 0.1, where
+// dropping the fraction made it darker.
+TEST(Stretch, HalvingKeepsTheMeanLevelOfAGrey) {
+  TBitmap32 src(3200, 2400);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) {
+      const std::uint32_t v = x / 4 % 4 == 0 ? 100 : 101;
+      src.SetPixel(x, y, 0xFF000000u | v << 16 | v << 8 | v);
+    }
+  for (TResampleKernel kernel : {TResampleKernel::Plain, TResampleKernel::Avx2}) {
+    TBitmap32 dest(1600, 1200);
+    StretchTransfer(dest, 0, 0, 1600, 1200, src, kernel);
+    double sum[3] = {0, 0, 0};
+    for (int y = 0; y < dest.Height(); ++y)
+      for (int x = 0; x < dest.Width(); ++x)
+        for (int c = 0; c < 3; ++c) sum[c] += (dest.Pixel(x, y) >> (8 * c)) & 0xFF;
+    for (double s : sum)
+      EXPECT_NEAR(s / (1600.0 * 1200.0), 100.75, 0.1) << "kernel " << static_cast<int>(kernel);
+  }
+}
 
 TEST(Stretch, FastAndPlainKernelsAgreeOnLargerPictures) {
   for (auto [sw, sh, dw, dh] :

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/error.h"
+#include "codec/exif_oracle.h"
 #include "engine/render.h"
 #include "engine/render_geometry.h"
 #include "engine/render_stages.h"
@@ -44,7 +45,7 @@ TEST_P(SmartFit, StaysWithinTheLimitAboveTheFloorAtTheLargestSizeThatFits) {
   int shrunk = 0;
   for (const bool decorated : {false, true}) {
     job.Recipe.Frame = job.Recipe.Text = decorated;
-    for (const int kb : {20, 50, 100, 300}) {
+    for (const int kb : {6, 20, 50, 100, 300}) {
       for (const int floor : {40, 60, 80}) {
         job.Recipe.ReduceToKB = kb;
         job.Recipe.MinQuality = floor;
@@ -66,6 +67,7 @@ TEST_P(SmartFit, StaysWithinTheLimitAboveTheFloorAtTheLargestSizeThatFits) {
         const int longSide = static_cast<int>(std::lround(r->Scale * fullLong));
         TRenderJob measured = job;
         measured.Recipe.DropThumbnail = r->ThumbnailDropped;
+        if (r->MetadataReduced) measured.Recipe.Metadata = TMetadataMode::Essential;
         EXPECT_GT(std::max(r->UnshrunkWidth, r->UnshrunkHeight),
                   std::max(r->View.Bitmap.Width(), r->View.Bitmap.Height()))
             << label;
@@ -83,15 +85,16 @@ INSTANTIATE_TEST_SUITE_P(Photos, SmartFit,
 
 TEST(SmartFitLimits, APictureThatCannotFitEvenAtTheSmallestSizeIsAnError) {
   TRenderJob job = JobFor("exifr_canon-dslr.jpg");
-  job.Recipe.ReduceToKB = 4;  // less than the EXIF block alone, even without its thumbnail
-  job.Recipe.MinQuality = 60;
+  // Less than the smallest picture at quality 100 with the essential EXIF entries.
+  job.Recipe.ReduceToKB = 1;
+  job.Recipe.MinQuality = 100;
   TRenderWorker worker;
   TRenderControl control;
   try {
     Render(job, worker, control);
     ADD_FAILURE() << "a file over the limit was made";
   } catch (const Error& e) {
-    EXPECT_NE(std::string(e.what()).find("Does not fit within 4 KB at quality 60"),
+    EXPECT_NE(std::string(e.what()).find("Does not fit within 1 KB at quality 100"),
               std::string::npos)
         << e.what();
   }
@@ -102,6 +105,50 @@ TEST(SmartFitLimits, APictureThatCannotFitEvenAtTheSmallestSizeIsAnError) {
   ASSERT_TRUE(r);
   EXPECT_LE(r->Size, 2048);
   EXPECT_GE(std::min(r->View.Bitmap.Width(), r->View.Bitmap.Height()), kSmallestSide);
+}
+
+// The metadata goes before the pixels: at 20 KB every shared photo keeps its camera and its
+// date at quality 50 or better, with the essential entries of its EXIF block; a recipe that
+// carries all of it steps down to them by itself and says so.
+TEST(SmartFitLimits, EveryPhotoFitsTwentyKilobytesWithItsCameraAndDate) {
+  if (!test::HaveProgram("exiftool")) GTEST_SKIP() << "exiftool missing";
+  test::TempDir dir;
+  std::vector<std::string> sources, outputs;
+  int reduced = 0;
+  for (const std::string& path : test::TestDataFiles("photos")) {
+    TRenderJob job = JobFor(test::FileName(path));
+    job.Recipe.ResizeWidth = job.Recipe.ResizeHeight = 1600;
+    job.Recipe.ReduceToKB = 20;
+    job.Recipe.MinQuality = 50;
+    TRenderWorker worker;
+    TRenderControl control;
+    for (const TMetadataMode mode : {TMetadataMode::Essential, TMetadataMode::All}) {
+      job.Recipe.Metadata = mode;
+      const std::optional<TRenderResult> r = Render(job, worker, control);
+      ASSERT_TRUE(r) << path;
+      EXPECT_LE(r->Size, 20 * 1024) << path;
+      EXPECT_GE(r->Quality, 50) << path;
+      EXPECT_TRUE(r->ExifKept) << path;
+      if (mode == TMetadataMode::Essential) {
+        EXPECT_FALSE(r->MetadataReduced || r->ThumbnailDropped) << path << ": nothing to drop";
+        sources.push_back(test::TestData(path));
+        outputs.push_back(dir.File(test::FileName(path)));
+        test::WriteFile(outputs.back(), std::string(r->Jpeg.begin(), r->Jpeg.end()));
+      } else {
+        reduced += r->MetadataReduced;
+      }
+    }
+  }
+  ASSERT_GE(sources.size(), 9u);
+  EXPECT_GE(reduced, 1) << "no photo needed its metadata cut to the essential entries";
+  const std::vector<std::string> tags = {"Make", "Model", "DateTimeOriginal"};
+  const auto before = test::ExifTool(tags, sources);
+  const auto after = test::ExifTool(tags, outputs);
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    for (const std::string& t : tags) {
+      EXPECT_NE(before.at(sources[i]).at(t), "-") << sources[i] << " " << t;
+      EXPECT_EQ(after.at(outputs[i]).at(t), before.at(sources[i]).at(t)) << sources[i] << " " << t;
+    }
 }
 
 TEST(SmartFitLimits, OffItWritesAboveTheLimitAndSaysSo) {

@@ -86,6 +86,13 @@ TEST(StreamedSource, EveryOrientationStreamsIntoTheCanvasOfTheUprightPicture) {
       ASSERT_FALSE(expected.Empty());
       EXPECT_TRUE(BuildStreamedCanvas(*streamed.Streamed, file, r, frame).SamePixels(expected))
           << file << " into " << r.ResizeWidth << "x" << r.ResizeHeight;
+      // Smart fit's smaller sizes, decoded again for each.
+      for (const int longSide : {150, 77}) {
+        const TBitmap32 shrunk = BuildCanvasAt(kept.Picture, r, frame, longSide);
+        EXPECT_TRUE(
+            BuildStreamedCanvasAt(*streamed.Streamed, file, r, frame, longSide).SamePixels(shrunk))
+            << file << " at " << longSide;
+      }
     }
   }
 }
@@ -95,11 +102,8 @@ TEST(StreamedSource, EveryOrientationStreamsIntoTheCanvasOfTheUprightPicture) {
 TEST(StreamedSource, WholePictureWhereStreamingDoesNotApply) {
   const std::string cmyk = test::TestData("modern/icc/prism_pizza-cmyk8-usswop.jpg");
   const std::string photo = test::TestData("orientation/Landscape_6.jpg");
-  TRenderSettings internal = Resized(300, 300), smartFit = Resized(300, 300),
-                  unresized = Resized(300, 300);
+  TRenderSettings internal = Resized(300, 300), unresized = Resized(300, 300);
   internal.InternalJPG = true;
-  smartFit.SmartFit = smartFit.Reduce = true;
-  smartFit.ReduceToKB = 20;
   unresized.Resize = false;
   const struct {
     const char* Why;
@@ -107,7 +111,6 @@ TEST(StreamedSource, WholePictureWhereStreamingDoesNotApply) {
     TRenderSettings Recipe;
     int Threads;
   } cases[] = {{"internal codec", photo, internal, 1},
-               {"smart fit", photo, smartFit, 1},
                {"no resize", photo, unresized, 1},
                {"two picture threads", photo, Resized(300, 300), 2},
                {"CMYK", cmyk, Resized(300, 300), 1}};
@@ -151,8 +154,9 @@ TEST(StreamedSource, ColourProfilesGiveTheFileOfTheWholeDecode) {
   }
 }
 
-// A preview or smart fit handed a streamed source decodes it whole and renders as usual.
-TEST(StreamedSource, RendersThatNeedTheWholePictureDecodeItFirst) {
+// A preview handed a streamed source decodes it whole and renders as usual; smart fit
+// streams it where it fits unshrunk and decodes it itself where it shrinks: the same files.
+TEST(StreamedSource, PreviewAndSmartFitGiveTheFilesOfTheWholePicture) {
   const std::string file = test::TestData("orientation/Portrait_8.jpg");
   const TRenderSettings recipe = Resized(400, 400);
   const TSourcePicture kept = Load(file, recipe, TSourceUse::Kept);
@@ -160,11 +164,13 @@ TEST(StreamedSource, RendersThatNeedTheWholePictureDecodeItFirst) {
   ASSERT_TRUE(once.Streamed);
   TRenderSettings smartFit = recipe;
   smartFit.SmartFit = smartFit.Reduce = true;
-  smartFit.ReduceToKB = 15;
   EXPECT_TRUE(Rendered(once, recipe, true) == Rendered(kept, recipe, true));
-  const TJpegBytes fitted = Rendered(kept, smartFit);
-  ASSERT_FALSE(fitted.empty());
-  EXPECT_TRUE(Rendered(once, smartFit) == fitted);
+  for (const int kb : {15, 200}) {  // shrunk, and fitting as the recipe sizes it
+    smartFit.ReduceToKB = kb;
+    const TJpegBytes fitted = Rendered(kept, smartFit);
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_TRUE(Rendered(once, smartFit) == fitted) << kb << " KB";
+  }
 }
 
 // A file damaged after its header loads (only the header is read), and its render fails

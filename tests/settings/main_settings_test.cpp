@@ -43,6 +43,16 @@ TEST(MainSettings, ColoursIsReadInAnyCaseAndAnUnknownWordGivesTheDefault) {
   EXPECT_EQ(LoadRenderSettings(TIniFile(dir.File("none.ini"))).Colours, TColourMode::Srgb);
 }
 
+TEST(MainSettings, MetadataIsReadInAnyCaseAndAnUnknownWordGivesTheDefault) {
+  test::TempDir dir;
+  for (const auto& [text, mode] :
+       {std::pair{"Essential", TMetadataMode::Essential}, std::pair{"NONE", TMetadataMode::None},
+        std::pair{"all", TMetadataMode::All}, std::pair{"some", TMetadataMode::All}}) {
+    test::WriteFile(dir.File("m.ini"), std::string("[Main]\nMetadata=") + text + "\n");
+    EXPECT_EQ(LoadRenderSettings(TIniFile(dir.File("m.ini"))).Metadata, mode) << text;
+  }
+}
+
 TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   test::TempDir dir;
   TRenderSettings r;
@@ -58,12 +68,13 @@ TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   r.Background = 0xFF3366CC;
   r.SmartFit = true;
   r.MinQuality = 55;
+  r.Metadata = TMetadataMode::Essential;
   TIniFile ini(dir.File("b.ini"));
   SaveRenderSettings(ini, r);
   EXPECT_EQ(test::ReadFile(dir.File("b.ini")),
             "[Main]\nResize=1\nResizeWidth=1600\nResizeHeight=1200\nSharpen=150\nReduce=0\n"
             "ReduceToKB=0\nFrame=1\nText=0\nExif=0\nInternalJPG=1\nBackground=-13408564\n"
-            "SmartFit=1\nMinQuality=55\nDropThumbnail=0\nColours=keep\n");
+            "SmartFit=1\nMinQuality=55\nDropThumbnail=0\nColours=keep\nMetadata=essential\n");
   const TRenderSettings back = LoadRenderSettings(TIniFile(dir.File("b.ini")));
   EXPECT_TRUE(back.InternalJPG);
   EXPECT_EQ(back.Colours, TColourMode::Keep);
@@ -72,6 +83,7 @@ TEST(MainSettings, RoundTripKeepsEveryFieldButTheQuality) {
   EXPECT_EQ(back.Background, 0xFF3366CCu);
   EXPECT_TRUE(back.SmartFit);
   EXPECT_EQ(back.MinQuality, 55);
+  EXPECT_EQ(back.Metadata, TMetadataMode::Essential);
 }
 
 }  // namespace

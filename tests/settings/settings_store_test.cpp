@@ -219,7 +219,7 @@ TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
     EXPECT_TRUE(names.insert(TMessageTable::Name(key)).second) << TMessageTable::Name(key);
     EXPECT_FALSE(TMessageTable::English(key).empty()) << k;
   }
-  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliFileTooLarge");
+  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliHelpMetadata");
 }
 
 TEST(MessageTable, SeveralValuesGoInOnePass) {

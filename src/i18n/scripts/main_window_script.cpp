@@ -29,6 +29,8 @@ constexpr TScriptItem kItems[] = {
     {"labBackground.Caption", Text, "Background"},
     {"cbSmartFit.Caption", Text, "Smart fit, lowest quality:"},
     {"labColours.Caption", Text, "Colours:"},
+    {"labMetadata.Caption", Text, "Metadata:"},
+    {"cbMetadata.Items", StringList, "'All\\nEssential\\nNone\\n'"},
 };
 
 }  // namespace

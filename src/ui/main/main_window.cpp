@@ -238,6 +238,7 @@ void MainWindow::BuildLanguage() {
                         FModel->SetColumnTitle(static_cast<int>(column),
                                                QString::fromStdString(title));
                       });
+    FRecipe->SetMetadataTitles(FLng->Items("cbMetadata.Items"));
   };
   FLng->Start();
   FMessageLanguage = std::make_unique<TWindowLanguage>(&FLngSync, MessageTableScript());

@@ -109,6 +109,11 @@ void RecipePanel::BuildControls() {
   auto* percent = Label(this, "labMinQualityPercent", "%");
   FExif = Check(this, "cbExif", "Retain EXIF Data");
   FExif->setChecked(true);
+  auto* metadataTitle = Label(this, "labMetadata", "Metadata:");
+  FMetadata = new QComboBox(this);
+  FMetadata->setObjectName(QStringLiteral("cbMetadata"));
+  // Item i is the mode of that number: all, essential, none; the language sets the texts.
+  FMetadata->addItems({QStringLiteral("All"), QStringLiteral("Essential"), QStringLiteral("None")});
   FBackgroundTitle = Label(this, "labBackground", "Background");
   FBackground = new QToolButton(this);
   FBackground->setObjectName(QStringLiteral("pbBackground"));
@@ -144,14 +149,16 @@ void RecipePanel::BuildControls() {
   grid->addWidget(FMinQuality, 4, 2);
   grid->addWidget(percent, 4, 3);
   grid->addWidget(FExif, 5, 0, 1, 4);
-  grid->addWidget(FBackgroundTitle, 6, 0);
-  grid->addWidget(FBackground, 6, 1, Qt::AlignLeft);
-  grid->addWidget(coloursTitle, 7, 0);
-  grid->addWidget(FColours, 7, 1, 1, 2);
-  grid->addWidget(FFrame, 8, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 8, 2, 1, 2, Qt::AlignLeft);
-  grid->addWidget(FText, 9, 0, 1, 2);
-  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 9, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(metadataTitle, 6, 0);
+  grid->addWidget(FMetadata, 6, 1, 1, 2);
+  grid->addWidget(FBackgroundTitle, 7, 0);
+  grid->addWidget(FBackground, 7, 1, Qt::AlignLeft);
+  grid->addWidget(coloursTitle, 8, 0);
+  grid->addWidget(FColours, 8, 1, 1, 2);
+  grid->addWidget(FFrame, 9, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbFrameOptions", FFrameOpt), 9, 2, 1, 2, Qt::AlignLeft);
+  grid->addWidget(FText, 10, 0, 1, 2);
+  grid->addWidget(FlatButton(this, "pbTextOptions", FTextOpt), 10, 2, 1, 2, Qt::AlignLeft);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
 
@@ -168,6 +175,13 @@ void RecipePanel::BuildControls() {
     emit RefreshRequested();
   });
   connect(FMinQuality, &QSpinBox::editingFinished, this, &RecipePanel::RefreshRequested);
+  connect(FExif, &QCheckBox::clicked, this, [this] {
+    UpdateControlStates();
+    emit RefreshRequested();
+  });
+  connect(FMetadata, &QComboBox::currentIndexChanged, this, [this] {
+    if (!FLoading) emit RefreshRequested();
+  });
   connect(FFrame, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   connect(FText, &QCheckBox::toggled, this, &RecipePanel::RefreshRequested);
   // The mode applies when the source loads: the preview loads it again.
@@ -201,6 +215,7 @@ TRenderSettings RecipePanel::Recipe() const {
   r.Exif = FExif->isChecked();
   r.Background = FBackgroundColor;
   r.Colours = static_cast<TColourMode>(std::max(FColours->currentIndex(), 0));
+  r.Metadata = static_cast<TMetadataMode>(std::max(FMetadata->currentIndex(), 0));
   return r;
 }
 
@@ -219,6 +234,7 @@ void RecipePanel::LoadRecipe(const TRenderSettings& r) {
   FExif->setChecked(r.Exif);
   SetBackground(r.Background);
   FColours->setCurrentIndex(static_cast<int>(r.Colours));
+  FMetadata->setCurrentIndex(static_cast<int>(r.Metadata));
   UpdateControlStates();
   FLoading = false;
 }
@@ -255,6 +271,12 @@ void RecipePanel::UpdateControlStates() {
   FSizeKB->setEnabled(FReduce->isChecked());
   FSmartFit->setEnabled(FReduce->isChecked());
   FMinQuality->setEnabled(FReduce->isChecked() && FSmartFit->isChecked());
+  FMetadata->setEnabled(FExif->isChecked());
+}
+
+void RecipePanel::SetMetadataTitles(const std::vector<std::string>& titles) {
+  for (int i = 0; i < FMetadata->count() && i < static_cast<int>(titles.size()); ++i)
+    FMetadata->setItemText(i, QString::fromStdString(titles[static_cast<std::size_t>(i)]));
 }
 
 void RecipePanel::SharpenChanged(int position) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "settings/render_settings.h"
 
@@ -43,6 +45,9 @@ class RecipePanel : public QWidget {
   /// Shows `color` (made opaque) in the background swatch; a new colour asks for the picture
   /// to be loaded and rendered again, since the background is laid under it when loaded.
   void SetBackground(TColor32 color);
+  /// The texts of the metadata choices, in the order all, essential, none (the language's
+  /// cbMetadata.Items); missing ones keep their text.
+  void SetMetadataTitles(const std::vector<std::string>& titles);
   /// Ticks "Draw Frame" or "Draw Text" as a click would (a render when it changes).
   void TickFrame();
   void TickText();
@@ -87,7 +92,8 @@ class RecipePanel : public QWidget {
   QLabel* FBackgroundTitle;
   QToolButton* FBackground;
   TColor32 FBackgroundColor = TRenderSettings{}.Background;
-  QComboBox* FColours;  // "Colours": sRGB, keep, drop
+  QComboBox* FColours;   // "Colours": sRGB, keep, drop
+  QComboBox* FMetadata;  // "Metadata": all, essential, none
   QCheckBox* FFrame;
   QCheckBox* FText;
   QAction* FFrameOpt;
