@@ -49,9 +49,10 @@ class TSerialFrontEnd : public TRenderFrontEnd {
   TBatchObserver& FObserver;
 };
 
-std::string MessageOf(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return "Not enough memory to convert this file";
-  return e.what();
+// True when the error's message names `source` itself (a picture that cannot be read).
+bool NamesFile(const std::exception& e, const std::string& source) {
+  const auto* own = dynamic_cast<const Error*>(&e);
+  return own && own->Kind() != TErrorKind::Other && own->File() == source;
 }
 
 // Writes the rendered JPEG to its target, creating missing folders. The target is replaced
@@ -60,7 +61,8 @@ std::string MessageOf(const std::exception& e) {
 // name gets the question or is skipped). A dry run writes nothing and reports the file as it
 // would be written. A failure is the file's outcome, never an exception.
 void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd& frontEnd,
-                 TTargetNamer::TNamed named, TFileOutcome& outcome, bool dryRun) {
+                 TTargetNamer::TNamed named, TFileOutcome& outcome, bool dryRun,
+                 const TMessageTable& messages) {
   if (dryRun) {
     outcome.Kind = TKind::Written;
     outcome.OutputBytes = static_cast<std::int64_t>(file.Jpeg.size());
@@ -87,7 +89,7 @@ void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd
     }
   } catch (const std::exception& e) {
     outcome.Kind = TKind::Failed;
-    outcome.Message = MessageOf(e);
+    outcome.Message = messages.ErrorText(e);
     return;
   }
   outcome.Kind = TKind::Written;
@@ -98,7 +100,8 @@ void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd
 // Names and writes one rendered file. Its error, or an error of its naming, is thrown with
 // `stopOnError` and is the outcome otherwise.
 TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTargetNamer& namer,
-                    TSerialFrontEnd& frontEnd, const TBatchOptions& batch) {
+                    TSerialFrontEnd& frontEnd, const TBatchOptions& batch,
+                    const TMessageTable& messages) {
   TFileOutcome outcome;
   outcome.Source = source;
   outcome.InputBytes = file.InputBytes;
@@ -111,7 +114,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     if (file.Error) std::rethrow_exception(file.Error);
     if (!file.Loaded) {
       outcome.Kind = TKind::Skipped;
-      outcome.Message = "not a picture this program reads";
+      outcome.Message = messages.Text(TMessage::NotAPicture);
       return outcome;
     }
     outcome.SizeText = file.SizeText;
@@ -139,10 +142,11 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
   } catch (const std::exception& e) {
     if (batch.StopOnError) throw;
     outcome.Kind = TKind::Failed;
-    outcome.Message = MessageOf(e);
+    outcome.Message = messages.ErrorText(e);
+    outcome.MessageNamesSource = NamesFile(e, source);
     return outcome;
   }
-  WriteTarget(file, namer, frontEnd, named, outcome, batch.DryRun);
+  WriteTarget(file, namer, frontEnd, named, outcome, batch.DryRun, messages);
   if (outcome.Kind != TKind::Written) outcome.OverLimit = false;
   return outcome;
 }
@@ -199,7 +203,8 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
   {
     TRenderAhead ahead(sources, recipe, messages, frontEnd, batch.Jobs);
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      const TFileOutcome outcome = Commit(sources[i], ahead.Take(i), namer, frontEnd, batch);
+      const TFileOutcome outcome =
+          Commit(sources[i], ahead.Take(i), namer, frontEnd, batch, messages);
       // A run that stops at the first error stops at a file it could not write as well (a
       // target folder that cannot be created), instead of reporting it as finished.
       if (batch.StopOnError && outcome.Kind == TKind::Failed) throw Error(outcome.Message);
@@ -217,8 +222,10 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
       }
     }
   }  // the renders ahead of an early end are cancelled and dropped here
-  report.FinalMessage = messages.Format(report.Aborted ? TMessage::Str8 : TMessage::Str3,
-                                        std::to_string(report.Written));
+  const TMessage final = batch.DryRun
+                             ? (report.Aborted ? TMessage::DryRunAborted : TMessage::DryRunFinished)
+                             : (report.Aborted ? TMessage::Str8 : TMessage::Str3);
+  report.FinalMessage = messages.Format(final, std::to_string(report.Written));
   return report;
 }
 

@@ -49,11 +49,10 @@ constexpr std::array<TDecoderEntry, 9> kDecoders{{
 }};
 
 TPictureBytes ReadPictureFile(const std::string& path) {
-  if (const std::string why = NotARegularFile(path); !why.empty())
-    throw Error("Cannot read picture " + path + ": it " + why);
+  if (const std::string why = NotARegularFile(path); !why.empty()) throw NotAFileError(path, why);
   TPictureBytes bytes;
   if (const int error = ReadWholeFile(path, bytes); error != 0)
-    throw Error("Cannot read picture " + path + ": " + std::strerror(error));
+    throw Error(TErrorKind::Unreadable, path, std::strerror(error));
   return bytes;
 }
 
