@@ -18,6 +18,8 @@ packages=(
   libcli11-dev
   # desktop program
   qt6-base-dev libgl-dev desktop-file-utils hicolor-icon-theme
+  # Qt's own dialogs and buttons in the program's language
+  qt6-translations-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # test oracles (tests and benchmarks only)

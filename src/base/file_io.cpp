@@ -50,10 +50,14 @@ int TFileHandle::Close() {
 std::string NotARegularFile(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
-    return errno == ENOENT ? "does not exist" : std::string(std::strerror(errno));
+    return errno == ENOENT ? kDoesNotExist : std::string(std::strerror(errno));
   if (S_ISREG(info.st_mode)) return {};
   if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
   return "is not a regular file (a pipe, socket or device)";
+}
+
+Error NotAFileError(const std::string& path, const std::string& why) {
+  return Error(why == kDoesNotExist ? TErrorKind::Missing : TErrorKind::Unreadable, path, why);
 }
 
 namespace {

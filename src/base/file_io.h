@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+
 namespace quillfen {
 
 /// An open file descriptor, closed when the object goes.
@@ -32,6 +34,11 @@ constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{1} << 31;
 /// folder, not a file", "is not a regular file (a pipe, socket or device)" or another
 /// reason; empty for a regular file (following links).
 std::string NotARegularFile(const std::string& path);
+/// What NotARegularFile says of a path that names nothing.
+inline constexpr char kDoesNotExist[] = "does not exist";
+/// The error of a picture file that NotARegularFile refused for `why`: of kind Missing when
+/// it does not exist, else Unreadable.
+Error NotAFileError(const std::string& path, const std::string& why);
 
 /// How many bytes of a file's start a THeadCheck sees (fewer when the file is shorter).
 constexpr std::size_t kHeadBytes = 32;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "engine/file_ops.h"
+#include "i18n/locale_language.h"
 #include "i18n/message_language.h"
 
 namespace quillfen::cli {
@@ -13,7 +14,8 @@ TMessageTable StoredLanguageTexts(const std::string& executable,
   TOptions language;
   language.LoadFromIni(store);
   TMessageTable texts;
-  TranslateMessages(texts, language.Language, store.GetLanguageDir());
+  TranslateMessages(texts, StartLanguage(language.Language, store.GetLanguageDir()),
+                    store.GetLanguageDir());
   // The run's own store reads the same file again and reports (and rewrites) a refused
   // settings file name; this look must not replace it first.
   store.CloseWithoutWriting();
@@ -35,7 +37,8 @@ TCliSession::TCliSession(const std::string& executable, const std::vector<std::s
   RemoveStaleTempFiles(Store.ProgramFolder());
   TOptions language;
   language.LoadFromIni(Store);
-  TranslateMessages(Store.Messages(), language.Language, Store.GetLanguageDir());
+  TranslateMessages(Store.Messages(), StartLanguage(language.Language, Store.GetLanguageDir()),
+                    Store.GetLanguageDir());
   LoadAllSettings(Store.GetIniFileName(), All);
   recipe.ApplyTo(All.Recipe.Render, Store.Messages());
 }

@@ -91,8 +91,9 @@ void TConsoleObserver::FileFinished(std::size_t, const TFileOutcome& o) {
   ClearBar();
   using K = TFileOutcome::TKind;
   if (o.Kind == K::Written)
-    std::cerr << o.Source << " -> " << o.Target << ": " << o.ResultText()
-              << (o.OverLimit ? " (over the limit)" : "") << "\n";
+    std::cerr << WrittenLine(o, FMessages) << "\n";
+  else if (o.MessageNamesSource)
+    std::cerr << OneLine(o.Message) << "\n";
   else
     std::cerr << FMessages.Format(
                      o.Kind == K::Skipped ? TMessage::CliFileSkipped : TMessage::CliFileFailed,

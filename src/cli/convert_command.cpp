@@ -17,20 +17,22 @@
 namespace quillfen::cli {
 namespace {
 
-void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
+void PrintSummary(const TRunReport& report, const TMessageTable& messages, bool dryRun) {
   std::int64_t in = 0, out = 0;
   for (const TFileOutcome& f : report.Files) {
     in += f.InputBytes;
     out += f.OutputBytes;
   }
   std::cerr << OneLine(report.FinalMessage) << "\n"
-            << messages.Format(TMessage::CliSummary,
+            << messages.Format(dryRun ? TMessage::CliDryRunSummary : TMessage::CliSummary,
                                {std::to_string(report.Written), std::to_string(report.Skipped),
                                 std::to_string(report.Failed), KilobytesText(in, messages),
                                 KilobytesText(out, messages)})
             << "\n";
   if (report.OverLimit > 0)
-    std::cerr << messages.Format(TMessage::CliOverLimit, std::to_string(report.OverLimit)) << "\n";
+    std::cerr << messages.Format(dryRun ? TMessage::CliDryRunOverLimit : TMessage::CliOverLimit,
+                                 std::to_string(report.OverLimit))
+              << "\n";
   for (const TFileOutcome& f : report.Files) {
     if (f.Kind == TFileOutcome::TKind::Skipped)
       std::cerr << "  " << messages.Format(TMessage::CliListSkipped, {f.Source, OneLine(f.Message)})
@@ -42,7 +44,10 @@ void PrintSummary(const TRunReport& report, const TMessageTable& messages) {
                                     KilobytesText(f.LimitBytes, messages)})
                 << "\n";
     if (f.Kind == TFileOutcome::TKind::Failed)
-      std::cerr << "  " << messages.Format(TMessage::CliListFailed, {f.Source, OneLine(f.Message)})
+      std::cerr << "  "
+                << (f.MessageNamesSource
+                        ? OneLine(f.Message)
+                        : messages.Format(TMessage::CliListFailed, {f.Source, OneLine(f.Message)}))
                 << "\n";
   }
 }
@@ -125,9 +130,9 @@ int TConvertCommand::Run(const std::string& executable,
       stored.StartCounting = options.Settings().StartCounting;
       SaveConvertSettings(ini, stored);
     } catch (const std::exception& e) {
-      warnings.push_back("the counter " + std::to_string(options.Settings().StartCounting) +
-                         " was not stored, the next run starts again at " +
-                         std::to_string(storedCounter) + ": " + OneLine(e.what()));
+      warnings.push_back(store.Messages().Format(
+          TMessage::CliCounterNotStored, {std::to_string(options.Settings().StartCounting),
+                                          std::to_string(storedCounter), OneLine(e.what())}));
     }
   }
   try {
@@ -138,9 +143,10 @@ int TConvertCommand::Run(const std::string& executable,
   } catch (const std::exception& e) {
     warnings.push_back(OneLine(e.what()));
   }
-  PrintSummary(report, store.Messages());
+  PrintSummary(report, store.Messages(), DryRun);
   if (DryRun) std::cerr << store.Messages().Text(TMessage::CliDryRun) << "\n";
-  for (const std::string& warning : warnings) std::cerr << "warning: " << warning << "\n";
+  for (const std::string& warning : warnings)
+    std::cerr << store.Messages().Format(TMessage::CliWarning, warning) << "\n";
   WriteReportIfAsked(Report, report, Overwrite);
   // An interrupted run ends with the signal's status, whatever its files gave.
   return ExitStatus(ExitStatus(report, 0));

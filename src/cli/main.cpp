@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   } catch (const std::exception& e) {
-    std::cerr << "quillfen-cli: " << cli::OneLine(e.what()) << "\n";
+    std::cerr << "quillfen-cli: " << cli::OneLine(texts.ErrorText(e)) << "\n";
     return 1;
   }
   return 0;

@@ -85,7 +85,7 @@ void TRecipeOptions::ApplyTo(TRenderSettings& recipe, const TMessageTable& texts
   }
   if (MinQuality) {
     if (Quality || !recipe.Reduce || recipe.ReduceToKB <= 0)
-      throw CLI::ValidationError("--min-quality needs a size limit (--max-kb)");
+      throw CLI::ValidationError(texts.Text(TMessage::CliMinQualityLimit));
     recipe.SmartFit = true;
     recipe.MinQuality = *MinQuality;
   }

@@ -19,17 +19,22 @@ namespace {
 // one on standard error for any other.
 class TRenderConsole : public TBatchObserver {
  public:
+  explicit TRenderConsole(const TMessageTable& messages) : FMessages(messages) {}
   void ShowMessage(const std::string& text) override { std::cerr << text << "\n"; }
   bool AskOverwrite(const std::string&, const std::string&) override { return false; }
   void FileFinished(std::size_t, const TFileOutcome& f) override {
     if (f.Kind == TFileOutcome::TKind::Written)
-      std::cout << f.Source << " -> " << f.Target << ": " << f.ResultText()
-                << (f.OverLimit ? " (over the limit)" : "") << "\n";
+      std::cout << WrittenLine(f, FMessages) << "\n";
+    else if (f.MessageNamesSource)
+      std::cerr << "quillfen-cli: " << OneLine(f.Message) << "\n";
     else
       std::cerr << "quillfen-cli: " << f.Source << ": " << OneLine(f.Message) << "\n";
   }
   // Ctrl+C or SIGTERM ends the run after the file in hand.
   bool AbortRequested() override { return StopSignal() != 0; }
+
+ private:
+  const TMessageTable& FMessages;
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -64,6 +69,12 @@ class TRenderNamer : public TTargetNamer {
 };
 
 }  // namespace
+
+std::string WrittenLine(const TFileOutcome& f, const TMessageTable& messages) {
+  std::string line = f.Source + " -> " + f.Target + ": " + f.ResultText();
+  if (f.OverLimit) line += " " + messages.Text(TMessage::CliOverLimitMark);
+  return line;
+}
 
 std::string OneLine(std::string message) {
   std::string line;
@@ -103,7 +114,7 @@ int TRenderCommand::Run(const std::string& executable,
                   (ec ? ": " + ec.message() : ""));
   }
 
-  TRenderConsole console;
+  TRenderConsole console(store.Messages());
   TRenderNamer namer(*this, store.Messages());
   TBatchOptions batch;
   batch.StopOnError = false;
@@ -113,7 +124,8 @@ int TRenderCommand::Run(const std::string& executable,
     store.Close();
   } catch (const std::exception& e) {
     // The pictures are written; only the remembered settings file choice is lost.
-    std::cerr << "quillfen-cli: warning: " << OneLine(e.what()) << "\n";
+    std::cerr << "quillfen-cli: "
+              << store.Messages().Format(TMessage::CliWarning, OneLine(e.what())) << "\n";
   }
   WriteReportIfAsked(Report, report, Overwrite);
   // An interrupted run ends with the signal's status, whatever its files gave.

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "cli/recipe_options.h"
+#include "engine/batch_run.h"
 
 namespace quillfen::cli {
 
 /// A message made fit for one line of a terminal: line breaks become blanks.
 std::string OneLine(std::string message);
+
+/// The line of a written file: "source -> target: 800 x 533, 123.45 KB, 85%", with the
+/// over-the-limit mark of `messages` after it when it is above its size limit.
+std::string WrittenLine(const TFileOutcome& f, const TMessageTable& messages);
 
 struct TRenderCommand {
   std::vector<std::string> Files;

@@ -15,9 +15,10 @@
 
 namespace quillfen {
 
-/// A codec failure: the message is
-/// "Error <stage> image:\r<file>\rError: <libjpeg's text>\rIJL Error number: <number>",
-/// where the text and number come from libjpeg's message table.
+/// A codec failure, with the stage and libjpeg's message number. A failure while reading a
+/// picture is of kind Damaged ("Cannot read <file>: the file is damaged (<libjpeg's text>)"),
+/// or Unreadable when the file itself could not be read; any other stage gives
+/// "Error <stage> image:\r<file>\rError: <libjpeg's text>".
 class EIJLError : public Error {
  public:
   EIJLError(const std::string& stage, const std::string& fileName, const std::string& text,

@@ -166,17 +166,18 @@ void CheckRaster(const jpeg_decompress_struct& info, const std::string& name,
   const std::int64_t height = info.image_height;
   try {
     CheckPictureSize(width, height, maxPixels);
-    // Huffman coding spends at least one bit on every 8 x 8 block of the first component, so
-    // a file shorter than that ends before its picture does: refused before the memory for
-    // a picture it cannot hold is taken. (Arithmetic coding has no such floor.)
-    const std::uint64_t blocks =
-        static_cast<std::uint64_t>((width + 7) / 8) * static_cast<std::uint64_t>((height + 7) / 8);
-    if (!info.arith_code && fileBytes < blocks / 8)
-      throw Error("The file ends before its picture of " + std::to_string(width) + " x " +
-                  std::to_string(height) + " pixels does");
   } catch (const Error& e) {
-    throw Error(name + "\r" + e.what());
+    throw Error(TErrorKind::Unreadable, name, e.what());
   }
+  // Huffman coding spends at least one bit on every 8 x 8 block of the first component, so
+  // a file shorter than that ends before its picture does: refused before the memory for
+  // a picture it cannot hold is taken. (Arithmetic coding has no such floor.)
+  const std::uint64_t blocks =
+      static_cast<std::uint64_t>((width + 7) / 8) * static_cast<std::uint64_t>((height + 7) / 8);
+  if (!info.arith_code && fileBytes < blocks / 8)
+    throw Error(TErrorKind::Damaged, name,
+                "the file ends before its picture of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels does");
 }
 
 void StartDecompress(j_decompress_ptr info) {
@@ -233,10 +234,10 @@ void DecodeJpegTurned(TBitmap32& Target, const TJpegBytes& data, const std::stri
 
 void ReadJpegFile(const std::string& FileName, TJpegBytes& data) {
   if (const std::string why = NotARegularFile(FileName); !why.empty())
-    throw Error(FileName + "\r" + why);
+    throw NotAFileError(FileName, why);
   const std::string_view extension = FileExtension(FileName);
   if (!SameText(extension, ".jpg") && !SameText(extension, ".jpeg"))
-    throw Error(FileName + "\ris not a JPEG file");
+    throw Error(TErrorKind::Unreadable, FileName, "is not a JPEG file");
 
   const int error = ReadWholeFile(FileName, data, kMaxWholeFileBytes, StartsLikeJpeg);
   if (error == EBADMSG) {

@@ -50,9 +50,10 @@ class TSerialFrontEnd : public TRenderFrontEnd {
   TBatchObserver& FObserver;
 };
 
-std::string MessageOf(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return "Not enough memory to convert this file";
-  return e.what();
+// True when the error's message names `source` itself (a picture that cannot be read).
+bool NamesFile(const std::exception& e, const std::string& source) {
+  const auto* own = dynamic_cast<const Error*>(&e);
+  return own && own->Kind() != TErrorKind::Other && own->File() == source;
 }
 
 // Writes the rendered JPEG to its target, creating missing folders. The target is replaced
@@ -99,7 +100,7 @@ void WriteTarget(const TRenderedFile& file, TTargetNamer& namer, TSerialFrontEnd
     }
   } catch (const std::exception& e) {
     outcome.Kind = TKind::Failed;
-    outcome.Message = MessageOf(e);
+    outcome.Message = messages.ErrorText(e);
     return;
   }
   outcome.Kind = TKind::Written;
@@ -125,7 +126,7 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
     if (file.Error) std::rethrow_exception(file.Error);
     if (!file.Loaded) {
       outcome.Kind = TKind::Skipped;
-      outcome.Message = "not a picture this program reads";
+      outcome.Message = messages.Text(TMessage::NotAPicture);
       return outcome;
     }
     outcome.SizeText = file.SizeText;
@@ -155,7 +156,8 @@ TFileOutcome Commit(const std::string& source, const TRenderedFile& file, TTarge
   } catch (const std::exception& e) {
     if (batch.StopOnError) throw;
     outcome.Kind = TKind::Failed;
-    outcome.Message = MessageOf(e);
+    outcome.Message = messages.ErrorText(e);
+    outcome.MessageNamesSource = NamesFile(e, source);
     return outcome;
   }
   WriteTarget(file, namer, frontEnd, guard, messages, named, outcome, batch.DryRun);
@@ -251,8 +253,10 @@ TRunReport ConvertFiles(const std::vector<std::string>& sources, TTargetNamer& n
       }
     }
   }  // the renders ahead of an early end are cancelled and dropped here
-  report.FinalMessage = messages.Format(report.Aborted ? TMessage::Str8 : TMessage::Str3,
-                                        std::to_string(report.Written));
+  const TMessage final = batch.DryRun
+                             ? (report.Aborted ? TMessage::DryRunAborted : TMessage::DryRunFinished)
+                             : (report.Aborted ? TMessage::Str8 : TMessage::Str3);
+  report.FinalMessage = messages.Format(final, std::to_string(report.Written));
   return report;
 }
 

@@ -30,7 +30,10 @@ struct TFileOutcome {
   TKind Kind = TKind::Failed;
   std::string Source;
   std::string Target;   ///< empty when no name was given
-  std::string Message;  ///< why it was skipped or failed
+  std::string Message;  ///< why it was skipped or failed, in the run's language
+  /// The message names the source itself ("Cannot read a.jpg: ..."), so a front end that
+  /// shows the source beside it would name it twice.
+  bool MessageNamesSource = false;
   std::int64_t InputBytes = 0;
   std::int64_t OutputBytes = 0;
   std::string SourceSizeText;  ///< "3000 x 2000" of the loaded source; empty when none
@@ -63,7 +66,8 @@ struct TRunReport {
   int OverLimit = 0;  ///< of the written files, those above the size limit
   bool Aborted = false;
   std::vector<TFileOutcome> Files;  ///< in list order; files never finished are absent
-  std::string FinalMessage;         ///< Str3, or Str8 after an abort, with the count
+  /// Str3, or Str8 after an abort, with the count (a dry run's own texts in a dry run).
+  std::string FinalMessage;
 };
 
 /// The front end of a run: questions and messages, progress, and the abort request. The run

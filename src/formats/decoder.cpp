@@ -7,7 +7,10 @@
 namespace quillfen::formats {
 
 Error DecodeError(const TDecodeContext& context, const std::string& what) {
-  return Error("Cannot read picture " + context.Name + ": " + what);
+  const bool damaged = what.find("damaged") != std::string::npos ||
+                       what.find("truncated") != std::string::npos ||
+                       what.find("cut short") != std::string::npos;
+  return Error(damaged ? TErrorKind::Damaged : TErrorKind::Unreadable, context.Name, what);
 }
 
 void CheckPictureSize(const TDecodeContext& context, std::int64_t width, std::int64_t height) {

@@ -27,7 +27,9 @@ struct TDecodeContext {
   mutable TPictureInfo Info;
 };
 
-/// The error every decoder raises: "Cannot read picture <name>: <what>".
+/// The error every decoder raises, about the file `context.Name` with `what` as its detail:
+/// of kind Damaged when `what` says the data are damaged, truncated or cut short, else of
+/// kind Unreadable.
 Error DecodeError(const TDecodeContext& context, const std::string& what);
 
 /// Refuses a width or height below 1 and a picture of more than context.MaxPixels pixels.

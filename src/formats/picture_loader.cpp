@@ -95,8 +95,7 @@ bool IsContainerFormat(TPictureFormat format) {
 // its first bytes.
 TPictureBytes ReadPictureFile(const std::string& path, TPictureFormat format,
                               const TDecodeOptions& options) {
-  if (const std::string why = NotARegularFile(path); !why.empty())
-    throw Error("Cannot read picture " + path + ": it " + why);
+  if (const std::string why = NotARegularFile(path); !why.empty()) throw NotAFileError(path, why);
   const TDecoderEntry* entry = EntryOf(format);
   TPictureBytes bytes;
   const int error =
@@ -106,7 +105,7 @@ TPictureBytes ReadPictureFile(const std::string& path, TPictureFormat format,
     entry->Decode(TByteSpan(bytes.data(), bytes.size()), context);
     throw formats::DecodeError(context, "the file does not start as this kind of picture does");
   }
-  if (error != 0) throw Error("Cannot read picture " + path + ": " + std::strerror(error));
+  if (error != 0) throw Error(TErrorKind::Unreadable, path, std::strerror(error));
   return bytes;
 }
 

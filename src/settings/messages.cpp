@@ -1,17 +1,21 @@
 #include "settings/messages.h"
 
+#include <new>
+
+#include "base/error.h"
+
 namespace quillfen {
 namespace {
 
 const std::array<std::string, kMessageCount> kEnglish = {
     "Unknown file extension:",
     "KB",
-    "Finished\n%1% Files(s) converted",
+    "Finished\n%1% File(s) converted",
     "Convert all",
-    "There allready exists a file with the name:\n%1%\n\nDo you like to overwrite this file?",
+    "There already exists a file with the name:\n%1%\n\nDo you like to overwrite this file?",
     "File exists",
     "Select Directory",
-    "Aborted\n%1% Files(s) converted",
+    "Aborted\n%1% File(s) converted",
     "%1% written, %2% skipped, %3% failed; %4% in, %5% out",
     "skipped %1%: %2%",
     "failed %1%: %2%",
@@ -76,25 +80,41 @@ const std::array<std::string, kMessageCount> kEnglish = {
     "read",
     "Metadata: all (as the source has it, default), essential (camera, lens, dates, exposure, "
     "GPS, author; smallest) or none",
+    kDamagedText,
+    kUnreadableText,
+    kMissingText,
+    "Not enough memory to convert this file",
+    "not a picture this program reads",
+    "Dry run finished\n%1% File(s) would be written",
+    "Dry run aborted\n%1% File(s) would be written",
+    "%1% would be written, %2% skipped, %3% failed; %4% in, %5% out",
+    "(over the limit)",
+    "warning: %1%",
+    "the counter %1% was not stored, the next run starts again at %2%: %3%",
+    "--min-quality needs a size limit (--max-kb)",
+    "%1% file(s) would be over the size limit",
 };
 
 // The names of the command line's keys, from CliSummary on.
 const std::array<const char*, kMessageCount - 8> kCliNames = {
-    "CliSummary",           "CliListSkipped",    "CliListFailed",       "CliFileSkipped",
-    "CliFileFailed",        "CliNotAPicture",    "CliProgress",         "CliAskAnswers",
-    "CliOwnSource",         "CliOutputExists",   "CliNoFolder",         "CliNotRendered",
-    "CliHelpProgram",       "CliHelpFooter",     "CliHelpRender",       "CliHelpConvert",
-    "CliHelpRenderFiles",   "CliHelpOutput",     "CliHelpRenderOutDir", "CliHelpRenderOverwrite",
-    "CliHelpConvertFiles",  "CliHelpJobs",       "CliHelpOverwrite",    "CliHelpSkipExisting",
-    "CliHelpOutDir",        "CliHelpPrefix",     "CliHelpSuffix",       "CliHelpCounter",
-    "CliHelpKeepDate",      "CliHelpResize",     "CliHelpMaxKb",        "CliHelpQuality",
-    "CliHelpSharpen",       "CliHelpNoExif",     "CliHelpCodec",        "CliHelpBackground",
-    "CliNeedOutput",        "CliOneOutput",      "CliBadResize",        "CliSmallBox",
-    "CliSizeOrQuality",     "CliBadColour",      "CliHelpHelp",         "CliHelpVersion",
-    "CliOverLimit",         "CliListOverLimit",  "CliDryRun",           "CliHelpColours",
-    "CliHelpDropThumbnail", "CliHelpMinQuality", "CliHelpDryRun",       "CliHelpReport",
-    "CliJpegSideLimit",     "CliSourceOfRun",    "CliWrittenDuringRun", "CliFileTooLarge",
-    "CliHelpMetadata",
+    "CliSummary",           "CliListSkipped",     "CliListFailed",       "CliFileSkipped",
+    "CliFileFailed",        "CliNotAPicture",     "CliProgress",         "CliAskAnswers",
+    "CliOwnSource",         "CliOutputExists",    "CliNoFolder",         "CliNotRendered",
+    "CliHelpProgram",       "CliHelpFooter",      "CliHelpRender",       "CliHelpConvert",
+    "CliHelpRenderFiles",   "CliHelpOutput",      "CliHelpRenderOutDir", "CliHelpRenderOverwrite",
+    "CliHelpConvertFiles",  "CliHelpJobs",        "CliHelpOverwrite",    "CliHelpSkipExisting",
+    "CliHelpOutDir",        "CliHelpPrefix",      "CliHelpSuffix",       "CliHelpCounter",
+    "CliHelpKeepDate",      "CliHelpResize",      "CliHelpMaxKb",        "CliHelpQuality",
+    "CliHelpSharpen",       "CliHelpNoExif",      "CliHelpCodec",        "CliHelpBackground",
+    "CliNeedOutput",        "CliOneOutput",       "CliBadResize",        "CliSmallBox",
+    "CliSizeOrQuality",     "CliBadColour",       "CliHelpHelp",         "CliHelpVersion",
+    "CliOverLimit",         "CliListOverLimit",   "CliDryRun",           "CliHelpColours",
+    "CliHelpDropThumbnail", "CliHelpMinQuality",  "CliHelpDryRun",       "CliHelpReport",
+    "CliJpegSideLimit",     "CliSourceOfRun",     "CliWrittenDuringRun", "CliFileTooLarge",
+    "CliHelpMetadata",      "ErrDamaged",         "ErrUnreadable",       "ErrMissing",
+    "ErrNoMemory",          "NotAPicture",        "DryRunFinished",      "DryRunAborted",
+    "CliDryRunSummary",     "CliOverLimitMark",   "CliWarning",          "CliCounterNotStored",
+    "CliMinQualityLimit",   "CliDryRunOverLimit",
 };
 
 }  // namespace
@@ -135,6 +155,16 @@ std::string TMessageTable::Format(TMessage key, std::initializer_list<std::strin
 std::string TMessageTable::Name(TMessage key) {
   const int k = static_cast<int>(key);
   return k <= 8 ? "Str" + std::to_string(k) : kCliNames[static_cast<std::size_t>(k - 9)];
+}
+
+std::string TMessageTable::ErrorText(const std::exception& error) const {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return Text(TMessage::ErrNoMemory);
+  const auto* own = dynamic_cast<const Error*>(&error);
+  if (!own || own->Kind() == TErrorKind::Other) return error.what();
+  const TMessage key = own->Kind() == TErrorKind::Damaged   ? TMessage::ErrDamaged
+                       : own->Kind() == TErrorKind::Missing ? TMessage::ErrMissing
+                                                            : TMessage::ErrUnreadable;
+  return FormatFileError(Text(key), own->File(), own->Detail());
 }
 
 const std::string& TMessageTable::English(TMessage key) { return kEnglish[Index(key)]; }

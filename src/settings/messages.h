@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <exception>
 #include <initializer_list>
 #include <string>
 
@@ -74,9 +75,22 @@ enum class TMessage {
   CliWrittenDuringRun,     ///< an output name a file written since the run began holds
   CliFileTooLarge,         ///< a settings or language file above its size cap
   CliHelpMetadata,         ///< --metadata
+  ErrDamaged,              ///< a picture whose data are damaged: file, the reader's detail
+  ErrUnreadable,           ///< a picture that cannot be read otherwise: file, detail
+  ErrMissing,              ///< a picture file that does not exist
+  ErrNoMemory,             ///< a file too large for the memory there is
+  NotAPicture,             ///< why a file that gives no picture is skipped
+  DryRunFinished,          ///< the end of a dry run, with the files that would be written
+  DryRunAborted,           ///< the end of an aborted dry run
+  CliDryRunSummary,        ///< the counts of a dry run
+  CliOverLimitMark,        ///< after a written file above the size limit
+  CliWarning,              ///< a warning line
+  CliCounterNotStored,     ///< a counter that could not be stored after a run
+  CliMinQualityLimit,      ///< --min-quality without --max-kb
+  CliDryRunOverLimit,      ///< how many files of a dry run would be above the size limit
 };
 /// How many keys the table holds.
-constexpr int kMessageCount = static_cast<int>(TMessage::CliHelpMetadata);
+constexpr int kMessageCount = static_cast<int>(TMessage::CliDryRunOverLimit);
 
 /// The localised texts, English at start. "%1%", "%2%", ... in a text stand for values.
 /// A plain value: each front end (and each worker) may hold its own copy.
@@ -89,6 +103,9 @@ class TMessageTable {
   /// The text with "%1%", "%2%", ... replaced by the values in order.
   std::string Format(TMessage key, std::initializer_list<std::string> values) const;
   void SetText(TMessage key, std::string text) { FTexts[Index(key)] = std::move(text); }
+  /// What the user reads for a failure: a damaged or unreadable picture, or too little
+  /// memory, in this table's language; any other failure's own message.
+  std::string ErrorText(const std::exception& error) const;
   /// The key's name in the language files ("Str1".."Str8", "CliSummary", ...).
   static std::string Name(TMessage key);
   /// The built-in English text of a key, line breaks as real line breaks.

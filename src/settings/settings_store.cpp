@@ -129,7 +129,7 @@ void TfrmRessource::CopySettingsFile(const std::string& path) const {
 }
 
 void TOptions::LoadFromIni(const TfrmRessource& store) {
-  Language = TIniFile(store.GetIniFileName()).ReadString("Main", "Language", "german");
+  Language = TIniFile(store.GetIniFileName()).ReadString("Main", "Language", "");
 }
 
 void TOptions::SaveToIni(const TfrmRessource& store) const {

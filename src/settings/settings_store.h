@@ -93,9 +93,11 @@ class TfrmRessource {
 };
 
 /// The user-interface language, read from and written to section Main of the active file.
+/// Empty when the file stores none: the front end then takes the language of the desktop's
+/// locale (StartLanguage).
 class TOptions {
  public:
-  std::string Language = "german";
+  std::string Language;
   void LoadFromIni(const TfrmRessource& store);
   void SaveToIni(const TfrmRessource& store) const;
 };

@@ -16,8 +16,11 @@ using test::ShellQuote;
 
 class Cli : public testing::Test {
  protected:
-  test::CommandResult Run(const std::string& args) {
-    return RunCommand("QUILLFEN_HOME=" + ShellQuote(home.string()) + " " +
+  // Runs in a German locale unless another is given: the language of a settings file that
+  // stores none.
+  test::CommandResult Run(const std::string& args, const std::string& locale = "de_DE.UTF-8") {
+    return RunCommand("env -u LC_ALL -u LC_MESSAGES LANG=" + ShellQuote(locale) +
+                      " QUILLFEN_HOME=" + ShellQuote(home.string()) + " " +
                       ShellQuote(QUILLFEN_CLI_PATH) + " " + args + " </dev/null");
   }
   std::string Photo(int w, int h, const std::string& name) {
@@ -78,8 +81,16 @@ TEST_F(Cli, BadInputsGiveAClearErrorAndNoOutput) {
                ShellQuote(dir.File("empty.jpg")) + " " + ShellQuote(dir.File("missing.jpg")) + " " +
                ShellQuote(src) + " --out-dir " + ShellQuote(out));
   EXPECT_EQ(r.ExitCode, 1);
-  EXPECT_NE(r.Output.find("Error reading parameters of image:"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("missing.jpg does not exist"), std::string::npos) << r.Output;
+  // In the run's language, the file named once, the decoder's words after it.
+  EXPECT_NE(r.Output.find("quillfen-cli: " + dir.File("text.jpg") +
+                          " kann nicht gelesen werden: Die Datei ist besch\xC3\xA4"
+                          "digt (not a JPEG file: starts with 0x6e 0x6f)\n"),
+            std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find("quillfen-cli: " + dir.File("missing.jpg") +
+                          " kann nicht gelesen werden: Die Datei existiert nicht\n"),
+            std::string::npos)
+      << r.Output;
   EXPECT_TRUE(fs::exists(out + "/good.jpg"));
   EXPECT_FALSE(fs::exists(out + "/text.jpg"));
   EXPECT_FALSE(fs::exists(out + "/empty.jpg"));
@@ -117,7 +128,7 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
   ASSERT_EQ(r.ExitCode, 0) << r.Output;
   EXPECT_TRUE(fs::exists(out + "/web_007.jpg"));
   EXPECT_TRUE(fs::exists(out + "/web_008.jpg"));
-  // The messages follow the stored language, German when none is stored.
+  // The messages follow the locale when no language is stored.
   EXPECT_NE(r.Output.find("Fertig 2 Datei(en) konvertiert"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("2 geschrieben, 0 \xC3\xBC"
                           "bersprungen, 0 fehlgeschlagen; "),
@@ -137,7 +148,7 @@ TEST_F(Cli, ConvertNamesByCounterStoresItBackAndSummarises) {
   test::WriteFile((home / "Quillfen.ini").string(), "[Main]\nLanguage=english\n");
   r = Run(again);
   EXPECT_EQ(r.ExitCode, 0) << r.Output;
-  EXPECT_NE(r.Output.find("Finished 0 Files(s) converted"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Finished 0 File(s) converted"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("0 written, 1 skipped, 0 failed; "), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("  skipped " + a + ": "), std::string::npos) << r.Output;
   EXPECT_EQ(test::ReadFile(out + "/p_a.jpg"), "keep");
@@ -193,9 +204,10 @@ TEST_F(Cli, ReportRecordsEveryFileAsTheConsoleShowedIt) {
   ASSERT_NE(line, std::string::npos) << r.Output;
   const std::size_t kb = r.Output.find(" KB, ", line) + 5;
   const std::string shown = r.Output.substr(kb, r.Output.find('%', kb) - kb);
-  const std::string failed = "broken.jpg: FAILED: ";
-  const std::size_t why = r.Output.find(failed) + failed.size();
-  ASSERT_GE(why, failed.size()) << r.Output;
+  // A file that cannot be read is named once, by its message.
+  const std::size_t why = r.Output.find("Cannot read " + dir.File("broken.jpg") + ": ");
+  ASSERT_NE(why, std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("broken.jpg: FAILED"), std::string::npos) << r.Output;
   EXPECT_EQ(csv, "('" + dir.File("a,\"b\"\\nc.jpg") + "', 'written', '" + out +
                      "/comp_a,\"b\"\\nc.jpg', '120 x 90', '" + shown + "', '')\n('" +
                      dir.File("broken.jpg") + "', 'failed', '', '0 x 0', '0', '" +
@@ -230,12 +242,62 @@ TEST_F(Cli, DryRunPrintsTheRunButWritesNothing) {
       << r.Output;
   EXPECT_NE(r.Output.find(b + " -> " + out + "/web_05.jpg: 30 x 40, "), std::string::npos)
       << r.Output;
-  EXPECT_NE(r.Output.find("2 written, 0 skipped, 0 failed"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Dry run finished 2 File(s) would be written"), std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find("2 would be written, 0 skipped, 0 failed"), std::string::npos)
+      << r.Output;
+  EXPECT_EQ(r.Output.find("2 written"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("Dry run: nothing was written"), std::string::npos) << r.Output;
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(test::ReadFile((home / "Quillfen.ini").string()), ini);
   EXPECT_NE(test::ReadFile(dir.File("r.jsonl")).find("\"target\": \"" + out + "/web_05.jpg\""),
             std::string::npos);
+}
+
+// A damaged JPEG and a dry run, as each locale and a stored language have them say it: the
+// file named once, the decoder's words after it, the counts in the same language.
+TEST_F(Cli, ErrorsAndDryRunSpeakOneLanguageChosenByLocaleOrSetting) {
+  const std::string damaged = test::TestData("corrupt/ianare_corrupted.jpg");
+  const std::string good = Photo(40, 30, "good.jpg");
+  const std::string detail = " (corrupt JPEG data: premature end of data segment)\n";
+  const struct {
+    const char* Ini;
+    const char* Locale;
+    std::string Damaged, Finished, Summary;
+  } cases[] = {
+      {"", "de_DE.UTF-8",
+       damaged + " kann nicht gelesen werden: Die Datei ist besch\xC3\xA4" + "digt" + detail,
+       "Probelauf beendet 1 Datei(en) w\xC3\xBCrden geschrieben werden\n",
+       "1 w\xC3\xBCrden geschrieben werden, 0 \xC3\xBC" +
+           std::string("bersprungen, 1 fehlgeschlagen; ")},
+      {"", "en_US.UTF-8", "Cannot read " + damaged + ": the file is damaged" + detail,
+       "Dry run finished 1 File(s) would be written\n",
+       "1 would be written, 0 skipped, 1 failed; "},
+      {"", "fr_FR.UTF-8", "Cannot read " + damaged + ": the file is damaged" + detail,
+       "Dry run finished 1 File(s) would be written\n",
+       "1 would be written, 0 skipped, 1 failed; "},
+      {"[Main]\nLanguage=german\n", "en_US.UTF-8",
+       damaged + " kann nicht gelesen werden: Die Datei ist besch\xC3\xA4" + "digt" + detail,
+       "Probelauf beendet 1 Datei(en) w\xC3\xBCrden geschrieben werden\n",
+       "1 w\xC3\xBCrden geschrieben werden, 0 \xC3\xBC" +
+           std::string("bersprungen, 1 fehlgeschlagen; ")},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile((home / "Quillfen.ini").string(), c.Ini);
+    const auto r = Run("convert " + ShellQuote(good) + " " + ShellQuote(damaged) + " --out-dir " +
+                           ShellQuote(dir.File("out")) + " --dry-run",
+                       c.Locale);
+    const std::string where = std::string(c.Locale) + " " + c.Ini + "\n" + r.Output;
+    EXPECT_EQ(r.ExitCode, 1) << where;
+    // As the run goes, and once more in the list after the summary.
+    EXPECT_NE(r.Output.find("\n" + c.Damaged), std::string::npos) << where;
+    EXPECT_NE(r.Output.find("\n  " + c.Damaged), std::string::npos) << where;
+    EXPECT_NE(r.Output.find(c.Finished), std::string::npos) << where;
+    EXPECT_NE(r.Output.find(c.Summary), std::string::npos) << where;
+    EXPECT_EQ(r.Output.find("IJL"), std::string::npos) << where;
+    EXPECT_EQ(r.Output.find("FAILED"), std::string::npos) << where;
+    EXPECT_FALSE(fs::exists(dir.File("out")));
+  }
 }
 
 TEST_F(Cli, OverTheLimitIsReportedWithItsOwnStatusUnlessSmartFitShrinks) {

@@ -68,27 +68,33 @@ TEST(LoadJpegFile, ExtensionsAreComparedWithoutCaseAndOnlyJpgAndJpegPass) {
   }
   for (const char* name : {"photo.jpe", "photo.jfif", "photo", "photo.jpg.bak", "jpg"}) {
     test::WriteFile(dir.File(name), source);
-    EXPECT_EQ(LoadMessage(dir.File(name)), dir.File(name) + "\ris not a JPEG file") << name;
+    EXPECT_EQ(LoadMessage(dir.File(name)),
+              "Cannot read " + dir.File(name) + " (is not a JPEG file)")
+        << name;
   }
 }
 
 TEST(LoadJpegFile, MissingFileSaysItDoesNotExistAndAFolderSaysWhatItIs) {
   TempDir dir;
   std::filesystem::create_directory(dir.File("folder.jpg"));
-  EXPECT_EQ(LoadMessage(dir.File("absent.jpg")), dir.File("absent.jpg") + "\rdoes not exist");
+  EXPECT_EQ(LoadMessage(dir.File("absent.jpg")),
+            "Cannot read " + dir.File("absent.jpg") + ": the file does not exist");
   EXPECT_EQ(LoadMessage(dir.File("folder.jpg")),
-            dir.File("folder.jpg") + "\ris a folder, not a file");
+            "Cannot read " + dir.File("folder.jpg") + " (is a folder, not a file)");
 }
 
-TEST(LoadJpegFile, TextFileFailsReadingParametersWithTheFullCodecMessage) {
+TEST(LoadJpegFile, TextFileFailsReadingParametersAsADamagedFile) {
   TempDir dir;
   test::WriteFile(dir.File("x.jpg"), "This is a text file, not a picture.\n");
   const EIJLError e = LoadFailure(dir.File("x.jpg"));
   EXPECT_EQ(e.Stage(), "reading parameters of");
   EXPECT_EQ(e.Number(), JERR_NO_SOI);
-  EXPECT_EQ(std::string(e.what()), "Error reading parameters of image:\r" + dir.File("x.jpg") +
-                                       "\rError: Not a JPEG file: starts with 0x54 0x68" +
-                                       "\rIJL Error number: " + std::to_string(JERR_NO_SOI));
+  // The file once, libjpeg's words after it, no message number.
+  EXPECT_EQ(e.Kind(), TErrorKind::Damaged);
+  EXPECT_EQ(e.File(), dir.File("x.jpg"));
+  EXPECT_EQ(std::string(e.what()), "Cannot read " + dir.File("x.jpg") +
+                                       ": the file is damaged (not a JPEG file: starts with "
+                                       "0x54 0x68)");
 }
 
 TEST(LoadJpegFile, EmptyFileFailsReadingParameters) {
@@ -295,7 +301,7 @@ TEST(LoadJpegFile, HeaderAnnouncingTooManyPixelsIsRefusedWithAClearMessage) {
   photo.replace(sof->Content + 1, 4, "\xFD\xE8\xFD\xE8");  // 65000 x 65000
   test::WriteFile(dir.File("huge.jpg"), photo);
   const std::string message = LoadMessage(dir.File("huge.jpg"));
-  EXPECT_EQ(message.rfind(dir.File("huge.jpg") + "\r", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("Cannot read " + dir.File("huge.jpg") + " (", 0), 0u) << message;
   EXPECT_NE(message.find("65000 x 65000"), std::string::npos) << message;
 }
 

@@ -66,7 +66,7 @@ TEST_F(BatchRun, EmptyListTouchesNothingAndFinishesWithZero) {
   TConvertOptions options{TConvertSettings{}};
   const TRunReport report = RunConversion(list, options, recipe, messages, observer);
   EXPECT_EQ(report.Written, 0);
-  EXPECT_EQ(report.FinalMessage, "Finished\n0 Files(s) converted");
+  EXPECT_EQ(report.FinalMessage, "Finished\n0 File(s) converted");
 }
 
 TEST_F(BatchRun, DeclinedOverwriteSkipsOneFileAndCountsTheOthers) {
@@ -78,7 +78,7 @@ TEST_F(BatchRun, DeclinedOverwriteSkipsOneFileAndCountsTheOthers) {
   const TRunReport report = RunConversion(list, options, recipe, messages, observer);
   EXPECT_EQ(report.Written, 2);
   EXPECT_EQ(report.Skipped, 1);
-  EXPECT_EQ(report.FinalMessage, "Finished\n2 Files(s) converted");
+  EXPECT_EQ(report.FinalMessage, "Finished\n2 File(s) converted");
   EXPECT_EQ(observer.Questions, (std::vector<std::string>{out + "/comp_b.jpg"}));
   EXPECT_EQ(test::ReadFile(out + "/comp_b.jpg"), "keep me");
   TBitmap32 written;
@@ -102,7 +102,7 @@ TEST_F(BatchRun, AbortFinishesTheFileInHandAndLeavesTheRest) {
   TConvertOptions options(IntoFolder(dir.File("out")));
   const TRunReport report = RunConversion(list, options, recipe, messages, observer);
   EXPECT_TRUE(report.Aborted);
-  EXPECT_EQ(report.FinalMessage, "Aborted\n2 Files(s) converted");
+  EXPECT_EQ(report.FinalMessage, "Aborted\n2 File(s) converted");
   EXPECT_TRUE(fs::exists(dir.File("out/comp_b.jpg")));
   EXPECT_FALSE(fs::exists(dir.File("out/comp_c.jpg")));
 }

@@ -211,7 +211,10 @@ TEST_P(DamagedModernFileTest, FailsCleanlyAndKeepsTheTarget) {
     LoadPicture(path, target);
     FAIL() << "a damaged file decoded";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot read picture " + path + ": ", 0), 0u) << e.what();
+    // Named once, the library's words after it, and a kind the front ends translate.
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot read " + path, 0), 0u) << e.what();
+    EXPECT_NE(e.Kind(), TErrorKind::Other) << e.what();
+    EXPECT_EQ(e.File(), path);
   }
   EXPECT_TRUE(target.SamePixels(before));
 }

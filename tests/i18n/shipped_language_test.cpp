@@ -2,7 +2,9 @@
 // built-in scripts writes, and german.lng covers every entry of every script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "i18n/language_file.h"
 #include "i18n/language_switch.h"
@@ -55,7 +57,36 @@ TEST(ShippedLanguages, GermanCoversEveryEntryOfEveryScriptAndNothingElse) {
   EXPECT_EQ(sections, AllWindowScripts().size());
 }
 
-TEST(ShippedLanguages, FirstStartComesUpInGerman) {
+// The texts that are the same in both languages by right: symbols, units, loan words.
+const std::set<std::string> kSameInBothLanguages = {
+    " x ", "KB", "Name\r\n", "Text:", "Position:", "in Pixel", "Version:",
+};
+
+TEST(ShippedLanguages, NoGermanTextIsLeftInEnglishAndNoneTheOtherWayRound) {
+  const auto english = ReadLanguageFile(kShipped / "english.lng");
+  const auto german = ReadLanguageFile(kShipped / "german.lng");
+  ASSERT_TRUE(english && german);
+  std::size_t compared = 0;
+  for (const TWindowScriptDef& def : AllWindowScripts()) {
+    const auto germanEntries = EntriesOfSection(*german, def.ComponentPath);
+    for (const TScriptEntry& en : EntriesOfSection(*english, def.ComponentPath)) {
+      const auto de = std::find_if(germanEntries.begin(), germanEntries.end(),
+                                   [&](const TScriptEntry& e) { return e.Name == en.Name; });
+      ASSERT_NE(de, germanEntries.end()) << def.ComponentPath << " " << en.Name;
+      ++compared;
+      if (kSameInBothLanguages.count(en.Value)) {
+        EXPECT_EQ(de->Value, en.Value) << en.Name << " is listed as the same in both";
+        continue;
+      }
+      EXPECT_NE(de->Value, en.Value) << def.ComponentPath << " " << en.Name << " is untranslated";
+    }
+  }
+  std::size_t items = 0;
+  for (const TWindowScriptDef& def : AllWindowScripts()) items += def.Items.size();
+  EXPECT_EQ(compared, items);  // every entry of every script was looked at
+}
+
+TEST(ShippedLanguages, StoredGermanComesUpInGerman) {
   test::ProgramWindows program;
   TLanguageSwitch languages(program.sync, kShipped);
   languages.Start("german");

@@ -56,7 +56,7 @@ TEST(OverwriteQuestion, AskedOnlyWhenTheTargetExistsAndTheAnswerIsHonoured) {
   EXPECT_EQ(options.GetTargetFileName(source, no, messages), "");
   ASSERT_EQ(no.Questions.size(), 1u);
   EXPECT_EQ(no.Paths[0], target);
-  EXPECT_EQ(no.Questions[0], "There allready exists a file with the name:\n" + target +
+  EXPECT_EQ(no.Questions[0], "There already exists a file with the name:\n" + target +
                                  "\n\nDo you like to overwrite this file?");
 
   TAnsweringFrontEnd yes(true);

@@ -45,7 +45,7 @@ TEST(SettingsStore, NoFilesAtAllGivesTheFixedFileAndWritesNothingAtEnd) {
     EXPECT_EQ(store.GetMainIniFileName(), dir.File("Quillfen.ini"));
     TOptions options;
     options.LoadFromIni(store);
-    EXPECT_EQ(options.Language, "german");
+    EXPECT_EQ(options.Language, "");  // none stored: the locale decides
   }
   EXPECT_FALSE(std::filesystem::exists(dir.File("Quillfen.ini")));
 }
@@ -207,7 +207,7 @@ TEST(SettingsStore, AReadOnlyPortableFolderLeavesTheSettingsInTheUsersConfig) {
 TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
   TMessageTable table;
   EXPECT_EQ(table.Text(TMessage::Str2), "KB");
-  EXPECT_EQ(table.Format(TMessage::Str3, "12"), "Finished\n12 Files(s) converted");
+  EXPECT_EQ(table.Format(TMessage::Str3, "12"), "Finished\n12 File(s) converted");
   table.SetText(TMessage::Str3, "%1% of %1%");
   EXPECT_EQ(table.Format(TMessage::Str3, "3"), "3 of 3");
   EXPECT_EQ(TMessageTable::Name(TMessage::Str8), "Str8");
@@ -219,7 +219,7 @@ TEST(MessageTable, PlaceholdersAreReplacedEverywhere) {
     EXPECT_TRUE(names.insert(TMessageTable::Name(key)).second) << TMessageTable::Name(key);
     EXPECT_FALSE(TMessageTable::English(key).empty()) << k;
   }
-  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliHelpMetadata");
+  EXPECT_EQ(TMessageTable::Name(static_cast<TMessage>(kMessageCount)), "CliDryRunOverLimit");
 }
 
 TEST(MessageTable, SeveralValuesGoInOnePass) {

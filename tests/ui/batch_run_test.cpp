@@ -84,7 +84,7 @@ TEST_F(BatchRunTest, PreviewShowsExactlyThePixelsTheRunWrites) {
 
   ConvertAll();
   ASSERT_TRUE(WaitForRun());
-  EXPECT_EQ(FinalMessage(), "Finished\n1 Files(s) converted");
+  EXPECT_EQ(FinalMessage(), "Finished\n1 File(s) converted");
   const TBitmap32 written = Decoded(Target(photo));
   ASSERT_EQ(written.Width(), preview.width());
   ASSERT_EQ(written.Height(), preview.height());
@@ -174,7 +174,7 @@ TEST_F(BatchRunTest, OverwriteQuestionIsAskedInTheWindowAndNoSkipsTheFile) {
   answer.start(20);
   ConvertAll();
   ASSERT_TRUE(WaitForRun());
-  EXPECT_EQ(FinalMessage(), "Finished\n2 Files(s) converted");
+  EXPECT_EQ(FinalMessage(), "Finished\n2 File(s) converted");
   EXPECT_TRUE(question.contains(QString::fromStdString(Target(files[1]))))
       << question.toStdString();
   EXPECT_EQ(quillfen::test::ReadFile(Target(files[1])), "keep me");
@@ -207,7 +207,7 @@ TEST_F(BatchRunTest, EscapeEndsTheRunAfterTheFileInHandWhileEditingIsLocked) {
   ConvertAll();
   ASSERT_TRUE(WaitForRun());
   EXPECT_TRUE(lockedDuringRun);
-  EXPECT_EQ(FinalMessage(), "Aborted\n1 Files(s) converted");
+  EXPECT_EQ(FinalMessage(), "Aborted\n1 File(s) converted");
   EXPECT_TRUE(fs::exists(Target(files[0])));
   EXPECT_FALSE(fs::exists(Target(files[1])));
   EXPECT_FALSE(fs::exists(Target(files[2])));
@@ -262,7 +262,7 @@ TEST_F(BatchRunTest, EmptyListFinishesWithNoFiles) {
   Open();
   ConvertAll();
   ASSERT_TRUE(WaitForRun());
-  EXPECT_EQ(FinalMessage(), "Finished\n0 Files(s) converted");
+  EXPECT_EQ(FinalMessage(), "Finished\n0 File(s) converted");
   EXPECT_FALSE(fs::exists(Out()));
 }
 

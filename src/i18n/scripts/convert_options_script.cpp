@@ -17,9 +17,10 @@ constexpr TScriptItem kItems[] = {
     {"rbNameCounter.Caption", Text, "Rename files using counter:"},
     {"rbNamePrefix.Caption", Text, "Original Name with prefix / suffix:"},
     {"pbCancel.Caption", Text, "Cancel"},
-    {"pbStart.Caption", Text, "Start Convertion"},
+    {"pbStart.Caption", Text, "Start Conversion"},
     {"cbUseOrigFiledate.Caption", Text, "Keep file date"},
     {"Caption", Text, "Convert Settings"},
+    {"labOptions.Caption", Text, "Options"},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window's script: tool bar actions, recipe controls, the labels under the preview,
-// the two tabs and the hidden list box that holds the file list's column titles.
+// the two tabs, the hidden list box that holds the file list's column titles, the items of
+// the colours list, two tooltips, and the names of the open dialog's file types.
 #include "i18n/window_scripts.h"
 
 namespace quillfen {
@@ -31,6 +32,12 @@ constexpr TScriptItem kItems[] = {
     {"labColours.Caption", Text, "Colours:"},
     {"labMetadata.Caption", Text, "Metadata:"},
     {"cbMetadata.Items", StringList, "'All\\nEssential\\nNone\\n'"},
+    {"cbExif.Caption", Text, "Retain EXIF Data"},
+    {"cbColours.Items", StringList, "'Convert to sRGB\\nKeep the profile\\nIgnore profiles\\n'"},
+    {"GaugeBarZoom.Hint", Text, "Zoom (right click: 100 %)"},
+    {"labJpgQual.Hint", Text, "Click to set a fixed quality"},
+    {"OpenDialog1.Filter", StringList,
+     "'Pictures\\nAll\\nJPEG picture\\nJPEG picture\\nBitmaps\\n'"},
 };
 
 }  // namespace

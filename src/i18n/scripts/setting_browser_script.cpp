@@ -9,6 +9,7 @@ using enum TScriptItemKind;
 constexpr TScriptItem kItems[] = {
     {"pbSaveSetting.Caption", Text, "add current setting..."},
     {"ListBox1.Items", StringList, "'Name\\n'"},
+    {"SaveDialog1.Filter", Text, "Settings"},
 };
 
 }  // namespace

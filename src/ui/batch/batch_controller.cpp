@@ -103,7 +103,7 @@ void BatchController::Work(std::vector<std::string> files, TConvertOptions optio
     end.Message = DisplayText(report.FinalMessage);
   } catch (const std::exception& e) {
     end.Failed = true;
-    end.Message = DisplayText(e.what());
+    end.Message = DisplayText(messages.ErrorText(e));
   }
   end.Counter = options.Settings().StartCounting;
   Post([this, end] {

@@ -1,6 +1,7 @@
 // A window's script bound to its Qt widgets: every translated text goes to the object that
 // the script's path names below the window's root widget ("cbResize.Caption" sets the text of
-// the child whose objectName is "cbResize"; "Caption" alone is the window's title). Generic,
+// the child whose objectName is "cbResize"; "Caption" alone is the window's title;
+// "cbColours.Items" renames the items of a combo box). Generic,
 // so that every window of the program binds its script the same way.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "i18n/window_language.h"
 
@@ -33,6 +35,11 @@ class WidgetLanguage {
   /// "Caption" for the root itself. Returns false when nothing under `root` has that name
   /// or the property does not apply to it.
   static bool ApplyText(QWidget* root, const std::string& path, const QString& text);
+  /// Sets the texts of a list's items. Path: "Object.Items" of a combo box; its first items
+  /// take the lines in order, the items and the choice stay. Returns false when nothing
+  /// under `root` has that name or it is no combo box.
+  static bool ApplyItems(QWidget* root, const std::string& path,
+                         const std::vector<std::string>& items);
 
  private:
   QPointer<QWidget> FRoot;

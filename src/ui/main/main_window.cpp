@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "i18n/language_switch.h"
+#include "i18n/locale_language.h"
 #include "i18n/translation_handlers.h"
 #include "i18n/window_language.h"
 #include "i18n/window_scripts.h"
@@ -26,6 +27,7 @@
 #include "ui/batch/batch_controller.h"
 #include "ui/batch/written_picture.h"
 #include "ui/language/language_menu.h"
+#include "ui/language/qt_translations.h"
 #include "ui/language/widget_language.h"
 #include "ui/list/file_list_model.h"
 #include "ui/list/file_list_view.h"
@@ -231,8 +233,11 @@ void MainWindow::BuildControllers() {
 }
 
 void MainWindow::BuildLanguage() {
+  FQtTexts = std::make_unique<QtTranslations>();
   FLng = std::make_unique<WidgetLanguage>(this, &FLngSync, MainWindowScript());
   FLng->Script().OnTranslate = [this](TMultilanguage&) {
+    // Every switch of the language translates this script: Qt's own texts follow.
+    FQtTexts->Apply(FLngSync.Language());
     ApplyColumnTitles(FLng->Items("ListBox1.Items"), kFileListColumns,
                       [this](std::size_t column, const std::string& title) {
                         FModel->SetColumnTitle(static_cast<int>(column),
@@ -288,7 +293,8 @@ void MainWindow::RefreshPreview() { FPreview->ShowRow(FListView->FirstSelectedRo
 void MainWindow::AddFiles(const QStringList& files) { FModel->AddFiles(ToStd(files)); }
 
 void MainWindow::AddFilesFromDialog() {
-  const QStringList files = AskForPictureFiles(this, FDialogFolder);
+  const QStringList files =
+      AskForPictureFiles(this, FDialogFolder, FLng->Items("OpenDialog1.Filter"));
   if (!files.isEmpty()) AddFiles(files);
 }
 
@@ -339,7 +345,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (FShown) return;
   FShown = true;
-  FLanguages->Start(FOptions.Language);
+  FLanguages->Start(StartLanguage(FOptions.Language, FStore->GetLanguageDir()));
   AddFiles([this] {
     QStringList files;
     for (const std::string& f : FArgFiles) files << QString::fromStdString(f);

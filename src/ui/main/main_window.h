@@ -32,6 +32,7 @@ class FileListModel;
 class FileListView;
 class ImageView;
 class PreviewController;
+class QtTranslations;
 class RecipePanel;
 class SettingBrowser;
 class ResultBar;
@@ -56,6 +57,7 @@ class MainWindow : public QMainWindow {
   TfrmRessource& Store() { return *FStore; }
   TMultilanguageSync& LanguageSync() { return FLngSync; }
   TLanguageSwitch& Languages() { return *FLanguages; }
+  QtTranslations& QtTexts() { return *FQtTexts; }
 
   /// ShowListItem(the first selected row, preview).
   void RefreshPreview();
@@ -146,6 +148,7 @@ class MainWindow : public QMainWindow {
   DecorationPreview* FDecorations = nullptr;
   SettingBrowser* FBrowser = nullptr;
 
+  std::unique_ptr<QtTranslations> FQtTexts;           // Qt's dialogs and buttons
   std::unique_ptr<WidgetLanguage> FLng;               // Form1.lng
   std::unique_ptr<TWindowLanguage> FMessageLanguage;  // Form1.frmRessource.lng
   QString FDialogFolder;

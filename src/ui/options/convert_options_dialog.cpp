@@ -88,7 +88,7 @@ void ConvertOptionsDialog::BuildControls() {
   FExample = Named<ElidedLabel>("labExample");
   FOptionsHeading = Heading("labOptions", "Options");
   FKeepDate = Named<QCheckBox>("cbUseOrigFiledate", QStringLiteral("Keep file date"));
-  FStart = Named<QPushButton>("pbStart", QStringLiteral("Start Convertion"));
+  FStart = Named<QPushButton>("pbStart", QStringLiteral("Start Conversion"));
   FStart->setDefault(true);
   FCancel = NamedButton("pbCancel", "Cancel");
 }

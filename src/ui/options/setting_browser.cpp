@@ -122,7 +122,8 @@ void SettingBrowser::RowSelected() {
 
 void SettingBrowser::AddCurrentSetting() {
   QFileDialog dialog(window(), PlainCaption(FAdd), Folder(FStore),
-                     QStringLiteral("Settings (*.ini)"));
+                     QString::fromStdString(FLng->Language().Text("SaveDialog1.Filter")) +
+                         QStringLiteral(" (*.ini)"));
   dialog.setObjectName(QStringLiteral("SaveDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);

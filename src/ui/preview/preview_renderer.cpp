@@ -75,7 +75,7 @@ std::shared_ptr<TPreviewResult> RenderOne(TPreviewWorker& state, const TPreviewJ
     result->Quality = rendered->Quality;
     result->Rendered = true;
   } catch (const std::exception& e) {
-    result->ErrorText = DisplayText(e.what());
+    result->ErrorText = DisplayText(job.Messages.ErrorText(e));
   }
   return result;
 }
