@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/exif_block.h"
 #include "codec/exif_tags.h"
 
 namespace quillfen {
 namespace {
 
-constexpr std::size_t kTiffStart = 8;  // 2 length bytes and "Exif\0\0"
 constexpr std::size_t kMaxSegment = 0xFFFF;
 
-constexpr std::uint16_t kExifIfd = 0x8769, kGpsIfd = 0x8825, kInteropIfd = 0xA005;
 constexpr std::uint16_t kOrientation = 0x0112, kMakerNote = 0x927C;
 constexpr std::uint16_t kPixelWidth = 0xA002, kPixelHeight = 0xA003;
 constexpr std::uint16_t kShort = 3, kLong = 4;
@@ -66,29 +65,6 @@ bool Listed(const std::uint16_t (&list)[N], std::uint16_t tag) {
   return std::find(std::begin(list), std::end(list), tag) != std::end(list);
 }
 
-// Reads of the TIFF block, every one checked against its end.
-class TTiff {
- public:
-  TTiff(std::span<const std::uint8_t> bytes, bool big) : FBytes(bytes), FBig(big) {}
-  std::size_t Size() const { return FBytes.size(); }
-  bool Big() const { return FBig; }
-  bool Has(std::uint64_t at, std::uint64_t n) const {
-    return at <= FBytes.size() && n <= FBytes.size() - at;
-  }
-  std::uint32_t Read(std::size_t at, std::size_t n) const {  // callers check Has first
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < n; ++i) value = (value << 8) | FBytes[at + (FBig ? i : n - 1 - i)];
-    return value;
-  }
-  std::span<const std::uint8_t> Bytes(std::size_t at, std::size_t n) const {
-    return FBytes.subspan(at, n);
-  }
-
- private:
-  std::span<const std::uint8_t> FBytes;
-  bool FBig;
-};
-
 // One entry to write: its values as raw bytes in the block's order (at least four, the
 // field's own four for a value that fits there).
 struct TEntry {
@@ -107,7 +83,7 @@ struct TDirectory {
 // directory itself does not. `copied` counts the value bytes taken by all reads: the values
 // of a sound block never overlap, so more than the block's size marks entries that share
 // bytes, and those are left out (a few entries could otherwise claim the block many times).
-bool ReadDirectory(const TTiff& t, std::uint32_t at, TDirectory& dir, std::size_t& copied) {
+bool ReadDirectory(const TExifBlock& t, std::uint32_t at, TDirectory& dir, std::size_t& copied) {
   if (!t.Has(at, 2)) return false;
   const std::uint32_t count = t.Read(at, 2);
   if (!t.Has(std::uint64_t{at} + 2, 12ull * count + 4)) return false;
@@ -136,14 +112,14 @@ bool ReadDirectory(const TTiff& t, std::uint32_t at, TDirectory& dir, std::size_
 }
 
 // The offset of a sub-directory entry (one LONG or IFD value), or nothing.
-std::optional<std::uint32_t> SubOffset(const TTiff& t, const TEntry& e) {
+std::optional<std::uint32_t> SubOffset(const TExifBlock& t, const TEntry& e) {
   if ((e.Type != kLong && e.Type != 13) || e.Count != 1) return std::nullopt;
-  return TTiff(e.Value, t.Big()).Read(0, 4);
+  return TExifBlock(e.Value, t.Big()).Read(0, 4);
 }
 
 // Removes the sub-directory entry `tag` from `dir` and reads the directory it points to
 // into `sub`; false when there is none or it lies outside the block.
-bool TakeSub(const TTiff& t, TDirectory& dir, std::uint16_t tag, TDirectory& sub,
+bool TakeSub(const TExifBlock& t, TDirectory& dir, std::uint16_t tag, TDirectory& sub,
              std::size_t& copied) {
   const auto it = std::find_if(dir.Entries.begin(), dir.Entries.end(),
                                [tag](const TEntry& e) { return e.Tag == tag; });
@@ -222,9 +198,9 @@ struct TLayout {
 std::optional<std::vector<std::uint8_t>> Write(TLayout& l, bool big) {
   TWriter w(big);
   // The pointer entries go in first, so that every directory has its final size.
-  if (l.HasExif) Put(l.Main, ::quillfen::Number(kExifIfd, kLong, 0, big));
-  if (l.HasExif && l.HasInterop) Put(l.Exif, ::quillfen::Number(kInteropIfd, kLong, 0, big));
-  if (l.HasGps) Put(l.Main, ::quillfen::Number(kGpsIfd, kLong, 0, big));
+  if (l.HasExif) Put(l.Main, ::quillfen::Number(kExifIfdTag, kLong, 0, big));
+  if (l.HasExif && l.HasInterop) Put(l.Exif, ::quillfen::Number(kInteropIfdTag, kLong, 0, big));
+  if (l.HasGps) Put(l.Main, ::quillfen::Number(kGpsIfdTag, kLong, 0, big));
   std::uint32_t at = 8 + static_cast<std::uint32_t>(DirectorySize(l.Main));
   const std::uint32_t exifAt = at;
   if (l.HasExif) at += static_cast<std::uint32_t>(DirectorySize(l.Exif));
@@ -235,9 +211,9 @@ std::optional<std::vector<std::uint8_t>> Write(TLayout& l, bool big) {
     for (TEntry& e : dir.Entries)
       if (e.Tag == tag) e = ::quillfen::Number(tag, kLong, offset, big);
   };
-  setPointer(l.Main, kExifIfd, exifAt);
-  setPointer(l.Exif, kInteropIfd, interopAt);
-  setPointer(l.Main, kGpsIfd, gpsAt);
+  setPointer(l.Main, kExifIfdTag, exifAt);
+  setPointer(l.Exif, kInteropIfdTag, interopAt);
+  setPointer(l.Main, kGpsIfdTag, gpsAt);
 
   // The values: each long value's offset, the maker note's after all others.
   std::vector<std::pair<TEntry*, std::size_t>> fields;  // entry, where its field is written
@@ -275,7 +251,7 @@ std::optional<std::vector<std::uint8_t>> Write(TLayout& l, bool big) {
     w.SetLong(makerNoteField, static_cast<std::uint32_t>(w.Out().size()));
     w.Out().insert(w.Out().end(), makerNote->Value.begin(), makerNote->Value.end());
   }
-  if (kTiffStart + w.Out().size() > kMaxSegment) return std::nullopt;
+  if (kExifTiffStart + w.Out().size() > kMaxSegment) return std::nullopt;
   return std::move(w.Out());
 }
 
@@ -283,20 +259,18 @@ std::optional<std::vector<std::uint8_t>> Write(TLayout& l, bool big) {
 
 std::optional<std::vector<std::uint8_t>> RebuildExif(std::span<const std::uint8_t> segment,
                                                      TExifKeep keep) {
-  if (segment.size() < kTiffStart + 8 || std::memcmp(segment.data() + 2, "Exif\0\0", 6) != 0)
-    return std::nullopt;
-  const std::span<const std::uint8_t> block = segment.subspan(kTiffStart);
-  const bool big = block[0] == 'M' && block[1] == 'M';
-  if (!big && !(block[0] == 'I' && block[1] == 'I')) return std::nullopt;
-  const TTiff t(block, big);
+  const std::optional<TExifBlock> opened = TExifBlock::Open(segment);
+  if (!opened) return std::nullopt;
+  const TExifBlock& t = *opened;
+  const bool big = t.Big();
   TLayout l;
   std::size_t copied = 0;
   if (!ReadDirectory(t, t.Read(4, 4), l.Main, copied)) return std::nullopt;
   const std::uint32_t ifd1 = l.Main.Next;
   if (keep == TExifKeep::AllButThumbnail && ifd1 == 0) return std::nullopt;
-  l.HasExif = TakeSub(t, l.Main, kExifIfd, l.Exif, copied);
-  l.HasGps = TakeSub(t, l.Main, kGpsIfd, l.Gps, copied);
-  l.HasInterop = l.HasExif && TakeSub(t, l.Exif, kInteropIfd, l.Interop, copied);
+  l.HasExif = TakeSub(t, l.Main, kExifIfdTag, l.Exif, copied);
+  l.HasGps = TakeSub(t, l.Main, kGpsIfdTag, l.Gps, copied);
+  l.HasInterop = l.HasExif && TakeSub(t, l.Exif, kInteropIfdTag, l.Interop, copied);
   if (keep == TExifKeep::AllButThumbnail) {
     const auto carried = [](std::uint16_t tag) { return !Listed(kPointsAtData, tag); };
     Filter(l.Main, carried);
@@ -324,7 +298,7 @@ std::optional<std::vector<std::uint8_t>> RebuildExif(std::span<const std::uint8_
   }
   std::optional<std::vector<std::uint8_t>> tiff = Write(l, big);
   if (!tiff) return std::nullopt;
-  std::vector<std::uint8_t> out(segment.begin(), segment.begin() + kTiffStart);
+  std::vector<std::uint8_t> out(segment.begin(), segment.begin() + kExifTiffStart);
   out.insert(out.end(), tiff->begin(), tiff->end());
   out[0] = static_cast<std::uint8_t>(out.size() >> 8);
   out[1] = static_cast<std::uint8_t>(out.size() & 0xFF);

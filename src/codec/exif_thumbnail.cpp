@@ -3,37 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/exif_block.h"
 #include "codec/exif_tags.h"
 
 namespace quillfen {
 namespace {
 
-constexpr std::size_t kTiffStart = 8;  // 2 length bytes and "Exif\0\0"
-constexpr std::uint16_t kExifIfd = 0x8769, kGpsIfd = 0x8825, kInteropIfd = 0xA005;
 constexpr std::uint16_t kThumbOffset = 0x0201, kThumbLength = 0x0202;
 constexpr std::uint16_t kStripOffsets = 0x0111, kStripCounts = 0x0117;
-
-// Reads of the TIFF block, every one checked against its end.
-class TTiff {
- public:
-  TTiff(std::span<const std::uint8_t> bytes, bool big) : FBytes(bytes), FBig(big) {}
-  std::size_t Size() const { return FBytes.size(); }
-  bool Word(std::size_t at, std::uint32_t& value) const { return Read(at, 2, value); }
-  bool Long(std::size_t at, std::uint32_t& value) const { return Read(at, 4, value); }
-
- private:
-  bool Read(std::size_t at, std::size_t n, std::uint32_t& value) const {
-    if (at > FBytes.size() || n > FBytes.size() - at) return false;
-    value = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t b = FBytes[at + (FBig ? i : n - 1 - i)];
-      value = (value << 8) | b;
-    }
-    return true;
-  }
-  std::span<const std::uint8_t> FBytes;
-  bool FBig;
-};
 
 struct TRange {
   std::uint64_t Begin, End;
@@ -46,7 +23,7 @@ struct TEntry {
   std::uint16_t Tag;
   std::uint32_t Count, Value;
 };
-bool WalkDirectory(const TTiff& t, std::uint32_t at, std::vector<TRange>& ranges,
+bool WalkDirectory(const TExifBlock& t, std::uint32_t at, std::vector<TRange>& ranges,
                    std::vector<TEntry>& entries, std::uint32_t& next) {
   std::uint32_t count = 0;
   if (!t.Word(at, count)) return false;
@@ -75,12 +52,9 @@ bool WalkDirectory(const TTiff& t, std::uint32_t at, std::vector<TRange>& ranges
 
 std::optional<std::vector<std::uint8_t>> ExifWithoutThumbnail(
     std::span<const std::uint8_t> segment) {
-  if (segment.size() < kTiffStart + 8 || std::memcmp(segment.data() + 2, "Exif\0\0", 6) != 0)
-    return std::nullopt;
-  const std::span<const std::uint8_t> block = segment.subspan(kTiffStart);
-  const bool big = block[0] == 'M' && block[1] == 'M';
-  if (!big && !(block[0] == 'I' && block[1] == 'I')) return std::nullopt;
-  const TTiff t(block, big);
+  const std::optional<TExifBlock> opened = TExifBlock::Open(segment);
+  if (!opened) return std::nullopt;
+  const TExifBlock& t = *opened;
   std::uint32_t ifd0 = 0, ifd1 = 0;
   t.Long(4, ifd0);
   // Everything but the thumbnail: IFD0 and the directories it leads to.
@@ -90,7 +64,7 @@ std::optional<std::vector<std::uint8_t>> ExifWithoutThumbnail(
   std::vector<std::uint32_t> subs;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const TEntry e = entries[i];  // a copy: the walk below appends to `entries`
-    if ((e.Tag == kExifIfd || e.Tag == kGpsIfd || e.Tag == kInteropIfd) &&
+    if ((e.Tag == kExifIfdTag || e.Tag == kGpsIfdTag || e.Tag == kInteropIfdTag) &&
         std::find(subs.begin(), subs.end(), e.Value) == subs.end() && subs.size() < 8) {
       subs.push_back(e.Value);
       std::uint32_t ignored = 0;
@@ -115,7 +89,7 @@ std::optional<std::vector<std::uint8_t>> ExifWithoutThumbnail(
   for (const TRange& r : thumb) cut = std::min(cut, r.Begin);
   for (const TRange& r : kept)
     if (r.End > cut) return std::nullopt;
-  const std::size_t newSize = kTiffStart + static_cast<std::size_t>(cut);
+  const std::size_t newSize = kExifTiffStart + static_cast<std::size_t>(cut);
   std::vector<std::uint8_t> out(segment.begin(), segment.begin() + newSize);
   if (out.size() > 0xFFFF) return std::nullopt;
   out[0] = static_cast<std::uint8_t>(out.size() >> 8);
@@ -123,7 +97,7 @@ std::optional<std::vector<std::uint8_t>> ExifWithoutThumbnail(
   // The link from IFD0 to IFD1: the four bytes after IFD0's last entry.
   std::uint32_t count = 0;
   t.Word(ifd0, count);
-  std::memset(out.data() + kTiffStart + ifd0 + 2 + 12 * count, 0, 4);
+  std::memset(out.data() + kExifTiffStart + ifd0 + 2 + 12 * count, 0, 4);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/exif_bytes.h"
 #include "codec/exif_lean.h"
 #include "codec/exif_oracle.h"
 #include "codec/exif_thumbnail.h"
@@ -19,7 +20,7 @@
 namespace quillfen {
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using test::TBytes;
 
 // The shared camera files and photos that carry an EXIF segment, each read.
 std::vector<std::pair<std::string, TimgData>> CameraFiles() {
@@ -136,20 +137,9 @@ TEST(ExifRebuild, TheThumbnailIsDroppedWhereverItLies) {
   }
 }
 
-void Put16(TBytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(TBytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void Entry(TBytes& b, std::size_t at, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
-           std::uint32_t value) {
-  Put16(b, at, tag);
-  Put16(b, at + 2, type);
-  Put32(b, at + 4, count);
-  Put32(b, at + 8, value);
-}
+using test::Entry;
+using test::Put16;
+using test::Put32;
 
 // An Intel-order segment whose thumbnail lies before the Make it carries: IFD0 at TIFF
 // offset 8 with one entry (Make, 6 ASCII bytes at 70), IFD1 at 26 pointing at 12 bytes of

@@ -7,25 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "codec/exif_bytes.h"
+
 namespace quillfen {
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
+using test::TBytes;
 
-void Put16(TBytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(TBytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void Entry(TBytes& b, std::size_t at, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
-           std::uint32_t value) {
-  Put16(b, at, tag);
-  Put16(b, at + 2, type);
-  Put32(b, at + 4, count);
-  Put32(b, at + 8, value);
-}
+using test::Entry;
+using test::Put16;
+using test::Put32;
 
 // An Intel-order segment: IFD0 at TIFF offset 8 with one entry (Make, 6 ASCII bytes at 26),
 // then IFD1 at 32 with the thumbnail's offset (62) and length (6), then the thumbnail.

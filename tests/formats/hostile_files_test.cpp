@@ -135,7 +135,7 @@ TEST(HostileFile, ACompressedStreamThatEndsBeforeThePictureIsAnError) {
 TEST(HostileFile, ALargeFileOfTheWrongKindIsRefusedByItsFirstBytes) {
   test::TempDir dir;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"x.jpg", "Not a JPEG file"}, {"x.png", "PNG"}, {"x.tif", "TIFF"}, {"x.bmp", "BMP"},
+      {"x.jpg", "not a JPEG file"}, {"x.png", "PNG"}, {"x.tif", "TIFF"}, {"x.bmp", "BMP"},
       {"x.psd", "Photoshop"},
   };
   for (const auto& [name, message] : cases) {
