@@ -2,6 +2,7 @@
 // for every input: the name ends in ".jpg", the counter rule puts one digit in the place of
 // each '#', and a source's file name never moves the target out of the folder that the folder
 // rule chose.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,12 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string target = BuildTargetFileName(s, source, counter);
   Require(target.size() >= 4 && target.compare(target.size() - 4, 4, ".jpg") == 0);
 
-  // The digits take the places of the '#': the same length, no '#' left, the text before the
-  // first '#' unchanged.
+  // The digits take the places of the '#' (a number longer than them adds its extra digits),
+  // no '#' is left, and the text before the first '#' is unchanged.
   const std::string counted = CounterRuleName(s.NumberName, counter);
   const std::size_t first = s.NumberName.find('#');
-  Require(counted.size() == s.NumberName.size());
   if (first != std::string::npos) {
+    const auto width = static_cast<std::size_t>(TStringOp::CountChar(s.NumberName, '#'));
+    const std::size_t digits = std::to_string(std::max(counter, 0)).size();
+    Require(counted.size() == s.NumberName.size() + (digits > width ? digits - width : 0));
     Require(TStringOp::CountChar(counted, '#') == 0);
     Require(counted.compare(0, first, s.NumberName, 0, first) == 0);
   } else {
